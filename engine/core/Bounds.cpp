@@ -1,0 +1,33 @@
+#include "engine/core/Bounds.h"
+
+namespace engine {
+
+bool Bounds::IntersectRay(const Ray& ray, float* distance) const {
+  const Vector3 lo = Min(), hi = Max();
+  float enter = 0.0f;
+  float exit = Mathf::Infinity;
+  // Slab test: clip the ray's parameter range against each pair of faces in turn.
+  for (int axis = 0; axis < 3; ++axis) {
+    const float o = ray.origin[axis];
+    const float d = ray.direction[axis];
+    if (d == 0.0f) {
+      // Parallel to these faces: either always between them or never.
+      if (o < lo[axis] || o > hi[axis]) return false;
+      continue;
+    }
+    float t0 = (lo[axis] - o) / d;
+    float t1 = (hi[axis] - o) / d;
+    if (t0 > t1) {
+      const float swap = t0;
+      t0 = t1;
+      t1 = swap;
+    }
+    enter = Mathf::Max(enter, t0);
+    exit = Mathf::Min(exit, t1);
+    if (enter > exit) return false;
+  }
+  if (distance != nullptr) *distance = enter;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/core/Object.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
+// Main thread only, like every other piece of the scene framework.
+struct Registry {
+  std::vector<Slot> slots;
+  std::vector<uint32_t> free;
+  size_t live = 0;
+};
+
+Registry& GetRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+Object::Object() {
+  Registry& r = GetRegistry();
+  uint32_t index;
+  if (!r.free.empty()) {
+    index = r.free.back();
+    r.free.pop_back();
+  } else {
+    index = static_cast<uint32_t>(r.slots.size());
+    r.slots.push_back({});
+  }
+  r.slots[index].object = this;
+  id_ = {index, r.slots[index].generation};
+  ++r.live;
+}
+
+Object::~Object() {
+  Registry& r = GetRegistry();
+  Slot& slot = r.slots[id_.index];
+  slot.object = nullptr;
+  // Skip generation 0 on wrap-around: it means "no object".
+  if (++slot.generation == 0) slot.generation = 1;
+  r.free.push_back(id_.index);
+  --r.live;
+}
+
+Object* Object::Resolve(ObjectId id) {
+  if (id.generation == 0) return nullptr;
+  const Registry& r = GetRegistry();
+  if (id.index >= r.slots.size()) return nullptr;
+  const Slot& slot = r.slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+size_t Object::LiveCount() { return GetRegistry().live; }
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// A platform service plugged into the loop (input, physics, rendering, audio). Each overrides only
+// the points of the frame it works at.
+namespace engine {
+
+class Scene;
+
+class RuntimeSystem {
+ public:
+  virtual ~RuntimeSystem() = default;
+  // Start of the frame: poll devices.
+  virtual void BeginFrame() {}
+  // After the physics-step hooks: step the simulation, then dispatch what it reported.
+  virtual void PhysicsStep(float /*step*/) {}
+  virtual void Render() {}
+  virtual void UpdateAudio() {}
+  // A scene is about to be destroyed: drop anything that points into it.
+  virtual void SceneUnloading(Scene& /*scene*/) {}
+};
+
+}  // namespace engine
