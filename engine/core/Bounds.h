@@ -22,7 +22,9 @@ struct Bounds {
 
   // Grows to include the point. A default box is a point at the origin, so start from
   // Bounds(firstPoint, Vector3::Zero()) when the origin must not be included.
-  constexpr void Encapsulate(Vector3 point) { SetMinMax(Vector3::Min(Min(), point), Vector3::Max(Max(), point)); }
+  constexpr void Encapsulate(Vector3 point) {
+    SetMinMax(Vector3::Min(Min(), point), Vector3::Max(Max(), point));
+  }
   constexpr void Encapsulate(const Bounds& other) {
     SetMinMax(Vector3::Min(Min(), other.Min()), Vector3::Max(Max(), other.Max()));
   }
@@ -49,7 +51,9 @@ struct Bounds {
   bool IntersectRay(const Ray& ray, float* distance = nullptr) const;
 };
 
-constexpr bool operator==(const Bounds& a, const Bounds& b) { return a.center == b.center && a.extents == b.extents; }
+constexpr bool operator==(const Bounds& a, const Bounds& b) {
+  return a.center == b.center && a.extents == b.extents;
+}
 constexpr bool operator!=(const Bounds& a, const Bounds& b) { return !(a == b); }
 
 }  // namespace engine

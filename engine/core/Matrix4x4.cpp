@@ -100,8 +100,8 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDegrees, float aspect, float zNear, f
 
 Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar) {
   if (left == right || bottom == top || zNear == zFar) {
-    log::Error("Matrix4x4::Ortho: empty box x [{}, {}] y [{}, {}] z [{}, {}]", left, right, bottom, top, zNear,
-               zFar);
+    log::Error("Matrix4x4::Ortho: empty box x [{}, {}] y [{}, {}] z [{}, {}]", left, right, bottom, top,
+               zNear, zFar);
     return Identity();
   }
   Matrix4x4 o;
@@ -114,7 +114,9 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
   return o;
 }
 
-float Matrix4x4::Determinant() const { return static_cast<float>(DeterminantFromMinors(ComputeMinors(*this))); }
+float Matrix4x4::Determinant() const {
+  return static_cast<float>(DeterminantFromMinors(ComputeMinors(*this)));
+}
 
 Matrix4x4 Matrix4x4::Inverse() const {
   const Minors k = ComputeMinors(*this);

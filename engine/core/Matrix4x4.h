@@ -14,7 +14,8 @@ namespace engine {
 
 struct Matrix4x4 {
   // Default-constructed matrices are the identity.
-  float m[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+  float m[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+                 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
   static constexpr Matrix4x4 Identity() { return {}; }
   static constexpr Matrix4x4 Zero() {

@@ -26,7 +26,9 @@ struct Quaternion {
   // Shortest rotation taking direction from onto direction to; identity if either is zero.
   static Quaternion FromToRotation(Vector3 from, Vector3 to);
 
-  static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  static constexpr float Dot(Quaternion a, Quaternion b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  }
   // Angle in degrees, [0, 180], of the rotation taking a to b.
   static float Angle(Quaternion a, Quaternion b);
   // Spherical interpolation along the shorter arc; Slerp clamps t to [0, 1].

@@ -23,7 +23,9 @@ struct Rect {
   constexpr Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 
   // Half-open: the min edges are inside, the max edges are not, so tiled rects never share a point.
-  constexpr bool Contains(Vector2 p) const { return p.x >= XMin() && p.x < XMax() && p.y >= YMin() && p.y < YMax(); }
+  constexpr bool Contains(Vector2 p) const {
+    return p.x >= XMin() && p.x < XMax() && p.y >= YMin() && p.y < YMax();
+  }
   // Positive-area overlap; rects that only share an edge do not overlap.
   constexpr bool Overlaps(const Rect& o) const {
     return o.XMax() > XMin() && o.XMin() < XMax() && o.YMax() > YMin() && o.YMin() < YMax();

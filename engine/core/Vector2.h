@@ -66,7 +66,9 @@ struct Vector2 {
   static constexpr Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
   }
-  static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+  }
   // The vector turned 90 degrees counter-clockwise.
   static constexpr Vector2 Perpendicular(Vector2 v) { return {-v.y, v.x}; }
 
@@ -85,7 +87,9 @@ struct Vector2 {
     return std::atan2(Mathf::Abs(Cross(from, to)), Dot(from, to)) * Mathf::Rad2Deg;
   }
   // Positive when to lies counter-clockwise of from.
-  static float SignedAngle(Vector2 from, Vector2 to) { return Angle(from, to) * Mathf::Sign(Cross(from, to)); }
+  static float SignedAngle(Vector2 from, Vector2 to) {
+    return Angle(from, to) * Mathf::Sign(Cross(from, to));
+  }
 
  private:
   static constexpr float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }

@@ -73,7 +73,9 @@ struct Vector4 {
   static float Distance(Vector4 a, Vector4 b) {
     return Vector4{a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}.Magnitude();
   }
-  static constexpr Vector4 Scale(Vector4 a, Vector4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
+  static constexpr Vector4 Scale(Vector4 a, Vector4 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
+  }
   static constexpr Vector4 Min(Vector4 a, Vector4 b) {
     return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z), Mathf::Min(a.w, b.w)};
   }
@@ -83,9 +85,12 @@ struct Vector4 {
   static constexpr Vector4 LerpUnclamped(Vector4 a, Vector4 b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
   }
-  static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+  static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+  }
   static Vector4 MoveTowards(Vector4 current, Vector4 target, float maxDelta) {
-    const Vector4 diff{target.x - current.x, target.y - current.y, target.z - current.z, target.w - current.w};
+    const Vector4 diff{target.x - current.x, target.y - current.y, target.z - current.z,
+                       target.w - current.w};
     const float distance = diff.Magnitude();
     if (distance <= maxDelta || distance == 0.0f) return target;
     const float k = maxDelta / distance;
@@ -99,7 +104,9 @@ constexpr Vector4 operator-(Vector4 v) { return {-v.x, -v.y, -v.z, -v.w}; }
 constexpr Vector4 operator*(Vector4 v, float s) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
 constexpr Vector4 operator*(float s, Vector4 v) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
 constexpr Vector4 operator/(Vector4 v, float s) { return {v.x / s, v.y / s, v.z / s, v.w / s}; }
-constexpr bool operator==(Vector4 a, Vector4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+constexpr bool operator==(Vector4 a, Vector4 b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
 constexpr bool operator!=(Vector4 a, Vector4 b) { return !(a == b); }
 
 }  // namespace engine
