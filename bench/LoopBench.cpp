@@ -34,12 +34,12 @@ void Loop_PhysicsStep(benchmark::State& state) {
   engine::Runtime runtime;
   BuildScene(runtime, static_cast<int>(state.range(0)));
   const double step = engine::Time::FixedDeltaTime();
-  // Frames of 8 steps each, the figure reported per step.
+  // Frames of 8 steps each; the time is per frame of 8 steps, the allocations per step.
   runtime.SetMaxStepsPerFrame(8);
   bench::AllocationScope allocations;
   for (auto _ : state) runtime.Frame(step * 8);
+  allocations.Report(state, 8);  // first: setting counters allocates
   state.SetItemsProcessed(state.iterations() * 8);
-  allocations.Report(state, 8);
 }
 
 }  // namespace

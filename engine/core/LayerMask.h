@@ -1,6 +1,5 @@
 #pragma once
-// Layers: 32 of them, by index 0..31. A LayerMask is a set of layers as bits; a LayerIndex is one
-// layer. Both are plain values so that content files can name them (by layer names or numbers).
+// A set of layers as bits (bit n = layer n), as ray casts and collision filters take them.
 #include <cstdint>
 
 namespace engine {
@@ -8,22 +7,19 @@ namespace engine {
 struct LayerMask {
   uint32_t value = 0;
 
-  constexpr LayerMask() = default;
-  constexpr LayerMask(uint32_t bits) : value(bits) {}
-  constexpr operator uint32_t() const { return value; }
-  constexpr bool Contains(int layer) const { return (value >> (static_cast<unsigned>(layer) & 31u)) & 1u; }
-  static constexpr LayerMask Everything() { return LayerMask(0xFFFFFFFFu); }
-  static constexpr LayerMask Of(int layer) { return LayerMask(1u << (static_cast<unsigned>(layer) & 31u)); }
-  friend constexpr bool operator==(LayerMask a, LayerMask b) { return a.value == b.value; }
-};
+  static constexpr LayerMask None() { return {0u}; }
+  static constexpr LayerMask Everything() { return {0xFFFFFFFFu}; }
+  // The mask of one layer; empty for a layer outside 0..31.
+  static constexpr LayerMask Of(int layer) { return {layer >= 0 && layer < 32 ? 1u << layer : 0u}; }
 
-struct LayerIndex {
-  int value = 0;
+  constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer & 1u) != 0; }
+  constexpr LayerMask With(int layer) const { return {value | Of(layer).value}; }
+  constexpr LayerMask Without(int layer) const { return {value & ~Of(layer).value}; }
 
-  constexpr LayerIndex() = default;
-  constexpr LayerIndex(int layer) : value(layer) {}
-  constexpr operator int() const { return value; }
-  friend constexpr bool operator==(LayerIndex a, LayerIndex b) { return a.value == b.value; }
+  friend constexpr LayerMask operator|(LayerMask a, LayerMask b) { return {a.value | b.value}; }
+  friend constexpr LayerMask operator&(LayerMask a, LayerMask b) { return {a.value & b.value}; }
+  friend constexpr LayerMask operator~(LayerMask a) { return {~a.value}; }
+  friend constexpr bool operator==(LayerMask a, LayerMask b) = default;
 };
 
 }  // namespace engine

@@ -187,6 +187,7 @@ void Runtime::AddSystem(RuntimeSystem* system) {
 void Runtime::RemoveSystem(RuntimeSystem* system) { std::erase(systems_, system); }
 
 void Runtime::NotifyApplicationFocus(bool focused) {
+  for (RuntimeSystem* system : systems_) system->ApplicationFocus(focused);
   ForEachIn(kListFocus, [focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 

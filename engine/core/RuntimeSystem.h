@@ -16,6 +16,8 @@ class RuntimeSystem {
   virtual void UpdateAudio() {}
   // A scene is about to be destroyed: drop anything that points into it.
   virtual void SceneUnloading(Scene& /*scene*/) {}
+  // The window gained or lost the focus.
+  virtual void ApplicationFocus(bool /*focused*/) {}
 };
 
 }  // namespace engine

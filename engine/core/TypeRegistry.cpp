@@ -4,6 +4,11 @@
 
 namespace engine {
 
+const ValueCodec& FieldInfo::Codec() const {
+  static const ValueCodec unsupported;
+  return unsupported;
+}
+
 const FieldInfo* TypeInfo::FindOwnField(std::string_view field) const {
   for (const auto& f : fields)
     if (f->Name() == field) return f.get();

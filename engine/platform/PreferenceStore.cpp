@@ -13,6 +13,13 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+PreferenceStore* g_currentStore = nullptr;
+}  // namespace
+
+PreferenceStore* PreferenceStore::Current() { return g_currentStore; }
+void PreferenceStore::SetCurrent(PreferenceStore* store) { g_currentStore = store; }
 namespace {
 
 constexpr int kFormatVersion = 1;

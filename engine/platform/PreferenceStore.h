@@ -34,6 +34,10 @@ class PreferenceStore {
   // `$HOME/.local/share/zavrin/prefs.json`; creates the folder (failures are logged).
   static std::string DefaultPath();
 
+  // The store the game's components use (the player's own); null until the app installs one.
+  static PreferenceStore* Current();
+  static void SetCurrent(PreferenceStore* store);
+
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;

@@ -134,12 +134,14 @@ TEST_F(DamageableObjectTest, PendingDamageKeepsTheStrongestHitAndAppliesItOnce) 
   Part* p = MakePart(100);
   Zavrin::DamageableObjectData data(p);
   for (float d : {3.0f, 7.0f, 5.0f}) data.TrySetMaxDamage(d);
-  test::EventWatcher<float> changes(p->OnChangeHealthAction);
-  data.ApplyDamage();
-  EXPECT_EQ(p->Health, 93);
-  EXPECT_EQ(data.Damage, 0);
-  data.ApplyDamage();  // nothing pending: nothing called
-  EXPECT_EQ(changes.Count(), 1u);
+  {
+    test::EventWatcher<float> changes(p->OnChangeHealthAction);
+    data.ApplyDamage();
+    EXPECT_EQ(p->Health, 93);
+    EXPECT_EQ(data.Damage, 0);
+    data.ApplyDamage();  // nothing pending: nothing called
+    EXPECT_EQ(changes.Count(), 1u);
+  }
 
   ctx.runtime.DestroyImmediate(&p->Owner());
   data.TrySetMaxDamage(10);
