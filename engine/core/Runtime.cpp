@@ -363,6 +363,23 @@ void Runtime::EndConstruction() {
   }
 }
 
+void Runtime::JoinConstruction(SceneObject& root) {
+  if (constructionDepth_ == 0) {
+    log::ErrorText("JoinConstruction outside BeginConstruction");
+    return;
+  }
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!o->constructing_) {
+      o->constructing_ = true;
+      constructed_.push_back(o->Id());
+    }
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+}
+
 SceneObject* Runtime::CloneTree(const SceneObject& src, Scene& scene, SceneObject* parent,
                                 std::vector<std::pair<const Component*, Component*>>& pairs, RefRemap& remap) {
   SceneObject* o = scene.CreateObject(src.Name(), parent);

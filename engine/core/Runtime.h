@@ -70,6 +70,9 @@ class Runtime {
   void BeginConstruction();
   void EndConstruction();
   bool Constructing() const { return constructionDepth_ > 0; }
+  // Puts a subtree built earlier under an inactive root (a scene loaded over several frames) into
+  // the current batch, so its hooks too wait for the batch's end.
+  void JoinConstruction(SceneObject& root);
 
   // A deep copy of `original` (from a template store or a live scene). Designer fields are copied
   // through the type registry; references that point inside the original point into the copy.

@@ -372,8 +372,8 @@ ValueCodec MakeCodec() {
       c.nameCount = std::size(EnumNames<M>::kNames);
     }
   } else if constexpr (std::is_integral_v<M>) {
-    c = NumberCodec<M>(ValueKind::Integer, static_cast<int64_t>(std::numeric_limits<M>::min()), IntegerMax<M>(),
-                       "an integer");
+    c = NumberCodec<M>(ValueKind::Integer, static_cast<int64_t>(std::numeric_limits<M>::min()),
+                       IntegerMax<M>(), "an integer");
   } else if constexpr (std::is_same_v<M, float>) {
     plain(ValueKind::Float, "a number");
   } else if constexpr (std::is_same_v<M, double>) {
@@ -391,7 +391,8 @@ ValueCodec MakeCodec() {
   } else if constexpr (std::is_same_v<M, Color>) {
     plain(ValueKind::Color, "a colour ([r, g, b], [r, g, b, a] or \"#rrggbb\")");
   } else if constexpr (std::is_same_v<M, LayerMask>) {
-    c = NumberCodec<M>(ValueKind::LayerMask, 0, 0xFFFFFFFFll, "a layer mask (a number or a list of layer names)");
+    c = NumberCodec<M>(ValueKind::LayerMask, 0, 0xFFFFFFFFll,
+                       "a layer mask (a number or a list of layer names)");
   } else if constexpr (std::is_same_v<M, LayerIndex>) {
     c = NumberCodec<M>(ValueKind::LayerIndex, 0, 31, "a layer (0..31 or a layer name)");
   } else if constexpr (std::is_same_v<M, AnimationCurve>) {
@@ -467,8 +468,8 @@ template <typename T>
 struct LayerMaskTraits {
   static void Remap(T&, const RefRemap&) {}
   static const ValueCodec& Codec() {
-    static const ValueCodec codec = detail::NumberCodec<T>(ValueKind::LayerMask, 0, 0xFFFFFFFFll,
-                                                           "a layer mask (a number or a list of layer names)");
+    static const ValueCodec codec = detail::NumberCodec<T>(
+        ValueKind::LayerMask, 0, 0xFFFFFFFFll, "a layer mask (a number or a list of layer names)");
     return codec;
   }
 };

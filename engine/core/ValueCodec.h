@@ -3,10 +3,9 @@
 // value plus the few accessors the reader and the writer need. One is built per value type
 // (CodecOf<M>() in TypeRegistry.h); the JSON work lives in engine/assets, so headers that only
 // register fields stay light.
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <typeinfo>
 
 #include "engine/core/Object.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/core/LayerMask.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace Zavrin {
 
@@ -15,3 +15,7 @@ struct Layer {
 };
 
 }  // namespace Zavrin
+
+// Written in content files as a layer number or a layer name.
+template <>
+struct engine::FieldTraits<Zavrin::Layer> : engine::LayerIndexTraits<Zavrin::Layer> {};

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/EnumNames.h"
+
 namespace Zavrin {
 
 // Unit system for speeds shown to the player.
@@ -10,3 +12,9 @@ enum class MeasurementSystem : int32_t {
 };
 
 }  // namespace Zavrin
+
+template <>
+struct engine::EnumNames<Zavrin::MeasurementSystem> {
+  static constexpr engine::EnumEntry<Zavrin::MeasurementSystem> kNames[] = {
+      {Zavrin::MeasurementSystem::KM, "KM"}, {Zavrin::MeasurementSystem::Mile, "Mile"}};
+};

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/FileAssetStore.h"
+#include "engine/assets/LayerTable.h"
+#include "engine/platform/EngineTypes.h"
 #include "foundation/ActionExtentions.h"
 #include "foundation/B.h"
 #include "foundation/GameTypes.h"
@@ -125,6 +128,22 @@ TEST(SettingsTest, LoadedByNameCachedAndRetriedWhileMissing) {
 
   ctx.assets.Remove("Settings");  // an unloaded asset is looked up again
   EXPECT_EQ(Zavrin::B::Settings(), nullptr);
+}
+
+TEST(SettingsTest, TheGameSettingsComeFromTheAssetsFolder) {
+  test::SceneTestContext ctx;
+  engine::RegisterEngineTypes();
+  Zavrin::RegisterGameTypes();
+  engine::FileAssetStore store(std::string(ZAVRIN_SOURCE_DIR) + "/assets");
+  engine::ScopedAssetStore scope(store);
+  Zavrin::Settings* settings = Zavrin::B::Settings();
+  ASSERT_NE(settings, nullptr);
+  Zavrin::GameSettings* game = Zavrin::B::GameSettings();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->EnumMeasurementSystem, Zavrin::MeasurementSystem::KM);
+  EXPECT_EQ(game->LayerForAiDetection.value, engine::LayerTable::Global().NameToLayer("AiDetection"));
+  EXPECT_NE(Zavrin::B::ResourcesSettings(), nullptr);
+  EXPECT_EQ(ctx.log.ErrorCount(), 0);
 }
 
 class Registry : public Zavrin::Singleton<Registry> {

@@ -1,0 +1,44 @@
+#pragma once
+// Bullet's own raycast vehicle, set up like our test vehicle (mass, size, wheel layout), as the
+// yardstick for the cost of our wheel colliders.
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+struct TestVehicleLayout {
+  float mass = 1200;
+  float halfWidth = 0.9f, halfHeight = 0.5f, halfLength = 2.1f;
+  float wheelX = 0.8f, wheelY = -0.3f, wheelZ = 1.35f;  // wheel tops relative to the body centre
+  float radius = 0.33f;
+  float suspension = 0.3f;
+  float spacing = 12;  // metres between cars in the grid
+};
+
+class BulletVehicleWorld {
+ public:
+  BulletVehicleWorld(int count, const TestVehicleLayout& layout = {});
+  ~BulletVehicleWorld();
+  void Step(float dt) { world_->stepSimulation(dt, 0); }
+  // Drives the rear wheels while a car is slower than `speed` (m/s).
+  void Drive(float speed);
+  float MeanSpeed() const;
+
+ private:
+  btDefaultCollisionConfiguration config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btBoxShape> groundShape_, chassisShape_;
+  std::unique_ptr<btRigidBody> ground_;
+  std::unique_ptr<btDefaultVehicleRaycaster> raycaster_;
+  std::vector<std::unique_ptr<btDefaultMotionState>> states_;
+  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  std::vector<std::unique_ptr<btRaycastVehicle>> vehicles_;
+};
+
+}  // namespace bench

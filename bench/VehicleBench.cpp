@@ -1,0 +1,82 @@
+// What a four-wheel vehicle costs per physics step: our wheel colliders against Bullet's own
+// raycast vehicle, same count, mass and wheel layout, on a large flat box at 50 Hz.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "BulletVehicleFixture.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "tests/support/TestVehicle.h"
+
+namespace {
+
+void Vehicles_Ours(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::log::SetEcho(false);
+  engine::Runtime runtime;
+  engine::Scene& scene = runtime.ActiveScene();
+  auto* floor = scene.CreateObject("floor");
+  floor->SetPosition({0, -1, 0});
+  floor->AddComponent<engine::BoxCollider>()->size = {4000, 2, 4000};
+  const bench::TestVehicleLayout layout;
+  const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+  std::vector<test::TestVehicle> cars;
+  for (int i = 0; i < count; ++i) {
+    cars.push_back(test::CreateTestVehicle(
+        scene, {(i % side) * layout.spacing, test::kTestVehicleRideHeight, (i / side) * layout.spacing}));
+    for (auto* w : cars.back().wheels) w->ConfigureVehicleSubsteps(40, 20, 20);
+  }
+  // Cruise at about 15 m/s so every run measures cars rolling on the ground, however long it lasts.
+  auto drive = [&cars] {
+    for (auto& car : cars) car.SetMotor(car.body->Velocity().z < 15 ? 300.0f : 0.0f);
+  };
+  const double step = engine::Time::FixedDeltaTime();
+  for (int i = 0; i < 100; ++i) {
+    drive();
+    runtime.Frame(step);
+  }
+  bench::AllocationScope allocations;
+  for (auto _ : state) {
+    drive();
+    runtime.Frame(step);
+  }
+  allocations.Report(state);
+  state.counters["per_vehicle_us"] =
+      benchmark::Counter(static_cast<double>(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
+  engine::log::SetEcho(true);
+}
+
+void Vehicles_BulletRaycastVehicle(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  bench::BulletVehicleWorld world(count);
+  for (int i = 0; i < 100; ++i) {
+    world.Drive(15);
+    world.Step(0.02f);
+  }
+  bench::AllocationScope allocations;
+  for (auto _ : state) {
+    world.Drive(15);
+    world.Step(0.02f);
+  }
+  allocations.Report(state);
+  state.counters["per_vehicle_us"] =
+      benchmark::Counter(static_cast<double>(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(Vehicles_Ours)->Name("Vehicles/Ours")->Arg(1)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Vehicles_BulletRaycastVehicle)
+    ->Name("Vehicles/BulletRaycastVehicle")
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,109 @@
+#include "engine/physics/PhysicsSettings.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
+
+namespace engine {
+
+PhysicsSettings::PhysicsSettings() {
+  for (uint32_t& m : masks_) m = ~0u;
+}
+
+bool PhysicsSettings::LayersCollide(int a, int b) const {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+  return (masks_[a] >> b) & 1u;
+}
+
+void PhysicsSettings::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+    log::Error("Layer pair ({}, {}) refused: layers run from 0 to 31", a, b);
+    return;
+  }
+  if (ignore) {
+    masks_[a] &= ~(1u << b);
+    masks_[b] &= ~(1u << a);
+  } else {
+    masks_[a] |= 1u << b;
+    masks_[b] |= 1u << a;
+  }
+}
+
+bool PhysicsSettings::Parse(std::string_view json, PhysicsSettings& out, std::string& error) {
+  const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = "not a JSON object";
+    return false;
+  }
+  PhysicsSettings s;
+  if (auto it = doc.find("gravity"); it != doc.end()) {
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+        !(*it)[2].is_number()) {
+      error = "\"gravity\" must be an array of 3 numbers";
+      return false;
+    }
+    s.gravity = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+  }
+  if (auto it = doc.find("queriesHitTriggers"); it != doc.end()) {
+    if (!it->is_boolean()) {
+      error = "\"queriesHitTriggers\" must be true or false";
+      return false;
+    }
+    s.queriesHitTriggers = it->get<bool>();
+  }
+  if (auto it = doc.find("ignoredLayerPairs"); it != doc.end()) {
+    if (!it->is_array()) {
+      error = "\"ignoredLayerPairs\" must be an array of [a, b] pairs";
+      return false;
+    }
+    for (const auto& pair : *it) {
+      if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
+          !pair[1].is_number_integer()) {
+        error = "\"ignoredLayerPairs\" must be an array of [a, b] pairs";
+        return false;
+      }
+      const int a = pair[0].get<int>(), b = pair[1].get<int>();
+      if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+        error = fmt::format("layer pair [{}, {}] is out of range 0..31", a, b);
+        return false;
+      }
+      s.IgnoreLayerCollision(a, b);
+    }
+  }
+  out = s;
+  return true;
+}
+
+PhysicsSettings PhysicsSettings::Load(FileSystem& fs, const std::string& path) {
+  if (!fs.Exists(path)) return PhysicsSettings{};
+  std::string bytes, error;
+  if (!fs.ReadFile(path, bytes, error)) {
+    log::Error("Physics settings {}: {}; using the defaults", path, error);
+    return PhysicsSettings{};
+  }
+  PhysicsSettings s;
+  if (!Parse(bytes, s, error)) {
+    log::Error("Physics settings {}: {}; using the defaults", path, error);
+    return PhysicsSettings{};
+  }
+  return s;
+}
+
+namespace {
+std::optional<PhysicsSettings>& ProjectSlot() {
+  static std::optional<PhysicsSettings> slot;
+  return slot;
+}
+}  // namespace
+
+const PhysicsSettings& PhysicsSettings::Project() {
+  auto& slot = ProjectSlot();
+  if (!slot) slot = Load(FileSystem::Real(), kProjectFile);
+  return *slot;
+}
+
+void PhysicsSettings::SetProject(const PhysicsSettings& settings) { ProjectSlot() = settings; }
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// Internal to the physics layer: the Bullet objects behind one PhysicsWorld and the report records.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/physics/PhysicsProxy.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+inline PhysicsProxy* ProxyOf(const btCollisionObject* object) {
+  return object ? static_cast<PhysicsProxy*>(object->getUserPointer()) : nullptr;
+}
+
+inline bool IdLess(ObjectId a, ObjectId b) {
+  return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+}
+
+// Decides which broadphase pairs Bullet goes on to test: the layer matrix, the body a collider
+// belongs to, and that two things that never move do not meet.
+struct OverlapFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::Bullet {
+  Bullet();
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  OverlapFilter filter;
+  btEmptyShape empty;  // bodies without colliders
+  // Shapes replaced since the last flush; Bullet may still point at them until the bodies rebuild.
+  std::vector<std::unique_ptr<btCollisionShape>> retired;
+};
+
+struct PhysicsWorld::PairSide {
+  ObjectId owner;     // the body, or the collider of a static side
+  ObjectId body;      // none for a static side
+  ObjectId collider;  // the side's first collider in contact
+  Vector3 velocity;   // linear, before the step
+};
+
+// One manifold's worth of contact between two owners; several in a row with the same owners make
+// one reported pair.
+struct PhysicsWorld::Pair {
+  PairSide a, b;  // a.owner sorts before b.owner
+  Vector3 impulseOnA;
+  uint32_t firstContact = 0;
+  uint32_t contactCount = 0;
+  bool awake = true;
+};
+
+struct PhysicsWorld::RawContact {
+  Vector3 point;
+  Vector3 normalOnA;  // from b towards a
+  float separation;
+  ObjectId colliderA, colliderB;
+};
+
+struct PhysicsWorld::Overlap {
+  ObjectId x, y;  // two colliders, x sorting first; at least one is a trigger
+};
+
+// Contacts closer than this count as touching (Bullet keeps points a little apart too).
+constexpr float kContactOffset = 0.01f;
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/physics/WheelCollider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelVehicles.h"
+
+namespace engine {
+
+void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
+  t.Field("center", &WheelCollider::center)
+      .Field("radius", &WheelCollider::radius)
+      .Field("mass", &WheelCollider::mass)
+      .Field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+      .Field("suspensionDistance", &WheelCollider::suspensionDistance)
+      .Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
+      .Field("suspensionSpring", &WheelCollider::suspensionSpring)
+      .Field("forwardFriction", &WheelCollider::forwardFriction)
+      .Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
+}
+
+WheelCollider::WheelCollider() = default;
+WheelCollider::~WheelCollider() = default;
+
+void WheelCollider::OnEnable() {
+  body_ = GetComponentInParent<RigidBody>(true);
+  if (!body_) {
+    log::Error("[{}] WheelCollider needs a RigidBody on its object or above it", Owner().Name());
+    return;
+  }
+  PhysicsWorld* world = PhysicsWorld::For(GetScene());
+  if (!world) return;
+  world->Wheels().Add(*this);
+  registered_ = true;
+}
+
+void WheelCollider::OnDisable() {
+  if (registered_)
+    if (PhysicsWorld* world = PhysicsWorld::Find(GetScene())) world->Wheels().Remove(*this);
+  registered_ = false;
+  grounded_ = false;
+  state_.omega = 0;
+  state_.compression = 0;
+  state_.holdTime = 0;
+}
+
+void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
+  substepThreshold_ = speedThreshold;
+  substepsBelow_ = stepsBelow;
+  substepsAbove_ = stepsAbove;
+  substepsSet_ = true;
+  if (!registered_ || !body_) return;
+  if (PhysicsWorld* world = PhysicsWorld::Find(GetScene()))
+    world->Wheels().Configure(*body_, speedThreshold, stepsBelow, stepsAbove);
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+  const SceneObject& o = Owner();
+  const Quaternion r = o.Rotation();
+  const Vector3 up = r * Vector3::Up();
+  position = o.TransformPoint(center) - up * (suspensionDistance - state_.compression);
+  rotation = r * Quaternion::AngleAxis(steerAngle, Vector3::Up()) *
+             Quaternion::AngleAxis(state_.spinAngle, Vector3::Right());
+}
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+  if (!grounded_) return false;
+  hit = hit_;
+  return true;
+}
+
+float WheelCollider::rpm() const { return state_.omega * 60.0f / 6.2831853f; }
+
+}  // namespace engine

@@ -1,0 +1,452 @@
+#include "engine/physics/WheelVehicles.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsProxy.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace engine {
+namespace {
+
+using bt::FromBt;
+using bt::ToBt;
+
+// Gathers what the broad phase has in the box around a vehicle's wheel casts, minus the vehicle
+// itself, triggers, walkers and layers the vehicle does not collide with.
+struct CandidateGatherer : btBroadphaseAabbCallback {
+  const btCollisionObject* self = nullptr;
+  uint32_t collidesWith = ~0u;
+  std::vector<const btCollisionObject*>* out = nullptr;
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!object || object == self) return true;
+    if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return true;
+    const auto* p = static_cast<const PhysicsProxy*>(object->getUserPointer());
+    if (p) {
+      if (p->kind == PhysicsProxy::Kind::Trigger || p->kind == PhysicsProxy::Kind::Controller) return true;
+      if ((p->layers & collidesWith) == 0) return true;
+    }
+    out->push_back(object);
+    return true;
+  }
+};
+
+// The nearest hit of one sphere sweep, with the compound child it hit.
+struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
+  SweepResult(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+  int part = -1;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+};
+
+
+// Earliest t in [0, 1] at which p + t d is within r of the point c.
+bool SegmentSphere(const btVector3& p, const btVector3& d, const btVector3& c, float r, float& t) {
+  const btVector3 m = p - c;
+  const float a = d.dot(d), b = m.dot(d), cc = m.dot(m) - r * r;
+  if (a < 1e-12f) return false;
+  const float disc = b * b - a * cc;
+  if (disc < 0) return false;
+  const float hit = (-b - std::sqrt(disc)) / a;
+  if (hit < 0 || hit > 1) return false;
+  t = hit;
+  return true;
+}
+
+// Earliest t at which p + t d is within r of the segment from `a` along box axis `axis` for `length`.
+bool SegmentCapsule(const btVector3& p, const btVector3& d, const btVector3& a, int axis, float length, float r,
+                    float& t) {
+  float best = 2;
+  // The round side: distance to the edge line in the plane of the other two axes.
+  const int j = (axis + 1) % 3, k = (axis + 2) % 3;
+  const float mj = p[j] - a[j], mk = p[k] - a[k];
+  const float qa = d[j] * d[j] + d[k] * d[k];
+  if (qa > 1e-12f) {
+    const float qb = mj * d[j] + mk * d[k];
+    const float qc = mj * mj + mk * mk - r * r;
+    const float disc = qb * qb - qa * qc;
+    if (disc >= 0) {
+      const float hit = (-qb - std::sqrt(disc)) / qa;
+      const float along = p[axis] + hit * d[axis] - a[axis];
+      if (hit >= 0 && hit <= 1 && along >= 0 && along <= length) best = hit;
+    }
+  }
+  btVector3 b = a;
+  b[axis] += length;
+  float e;
+  if (SegmentSphere(p, d, a, r, e) && e < best) best = e;
+  if (SegmentSphere(p, d, b, r, e) && e < best) best = e;
+  if (best > 1) return false;
+  t = best;
+  return true;
+}
+
+// A sphere of radius r swept from `from` to `to` against a box of half extents `h`, all in the box's
+// frame: the exact rounded-box test, cheap enough to run per wheel per step. False when the sweep
+// starts inside the rounded box (the caller asks Bullet instead) or misses.
+bool SweepSphereBox(const btVector3& from, const btVector3& to, const btVector3& h, float r, float& t,
+                    btVector3& normal, bool& startsInside) {
+  startsInside = false;
+  const btVector3 d = to - from;
+  float enter = 0, leave = 1;
+  int enterAxis = -1;
+  for (int i = 0; i < 3; ++i) {
+    const float lo = -h[i] - r, hi = h[i] + r;
+    if (std::fabs(d[i]) < 1e-9f) {
+      if (from[i] < lo || from[i] > hi) return false;
+      continue;
+    }
+    float t0 = (lo - from[i]) / d[i], t1 = (hi - from[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) {
+      enter = t0;
+      enterAxis = i;
+    }
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  if (enterAxis < 0) {
+    startsInside = true;
+    return false;
+  }
+  const btVector3 q = from + d * enter;
+  int outside = 0;
+  btVector3 corner;
+  for (int i = 0; i < 3; ++i) {
+    const bool out = q[i] < -h[i] || q[i] > h[i];
+    outside += out ? 1 : 0;
+    corner[i] = q[i] < 0 ? -h[i] : h[i];
+  }
+  if (outside <= 1) {  // a face
+    t = enter;
+    normal = btVector3(0, 0, 0);
+    normal[enterAxis] = d[enterAxis] > 0 ? -1.0f : 1.0f;
+    return true;
+  }
+  // Near an edge or a corner: the capsules along the edges that meet there.
+  float best = 2;
+  for (int axis = 0; axis < 3; ++axis) {
+    const bool inside = q[axis] >= -h[axis] && q[axis] <= h[axis];
+    if (outside == 2 && !inside) continue;  // only the edge along the axis q is inside of
+    btVector3 a = corner;
+    a[axis] = -h[axis];
+    float e;
+    if (SegmentCapsule(from, d, a, axis, 2 * h[axis], r, e) && e < best) best = e;
+  }
+  if (best > 1) return false;
+  t = best;
+  const btVector3 p = from + d * t;
+  btVector3 nearest;
+  for (int i = 0; i < 3; ++i) nearest[i] = std::clamp(p[i], -h[i], h[i]);
+  normal = (p - nearest).length2() > 1e-12f ? (p - nearest).normalized() : btVector3(0, 1, 0);
+  return true;
+}
+
+Collider* ResolveCollider(const btCollisionObject* object, int part) {
+  const auto* p = static_cast<const PhysicsProxy*>(object->getUserPointer());
+  if (!p) return nullptr;
+  if (p->collider) return p->collider;
+  if (!p->body) return nullptr;
+  const auto& colliders = p->body->Colliders();
+  // The compound's children follow the body's collider list; triggers are not in the compound.
+  int solid = 0;
+  Collider* first = nullptr;
+  for (Collider* c : colliders) {
+    if (c->isTrigger) continue;
+    if (!first) first = c;
+    if (solid++ == part) return c;
+  }
+  return first;
+}
+
+Matrix4x4 ToMatrix(const btMatrix3x3& m) {
+  Matrix4x4 out = Matrix4x4::Identity();
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) out.m[c * 4 + r] = m[r][c];
+  return out;
+}
+
+}  // namespace
+
+WheelVehicles::Vehicle* WheelVehicles::Find(const RigidBody& body) const {
+  for (const auto& v : vehicles_)
+    if (v->body == &body) return v.get();
+  return nullptr;
+}
+
+void WheelVehicles::Add(WheelCollider& wheel) {
+  RigidBody* body = wheel.body_;
+  if (!body) return;
+  Vehicle* v = Find(*body);
+  if (!v) {
+    vehicles_.push_back(std::make_unique<Vehicle>());
+    v = vehicles_.back().get();
+    v->body = body;
+  }
+  if (std::find(v->wheels.begin(), v->wheels.end(), &wheel) == v->wheels.end()) v->wheels.push_back(&wheel);
+  v->solve.resize(v->wheels.size());
+  v->shareDirty = true;
+  if (wheel.substepsSet_) {
+    v->speedThreshold = wheel.substepThreshold_;
+    v->stepsBelow = std::max(1, wheel.substepsBelow_);
+    v->stepsAbove = std::max(1, wheel.substepsAbove_);
+  }
+}
+
+void WheelVehicles::Remove(WheelCollider& wheel) {
+  for (auto it = vehicles_.begin(); it != vehicles_.end(); ++it) {
+    Vehicle& v = **it;
+    auto w = std::find(v.wheels.begin(), v.wheels.end(), &wheel);
+    if (w == v.wheels.end()) continue;
+    v.wheels.erase(w);
+    v.solve.resize(v.wheels.size());
+    v.shareDirty = true;
+    if (v.wheels.empty()) vehicles_.erase(it);
+    return;
+  }
+}
+
+void WheelVehicles::Configure(const RigidBody& body, float speedThreshold, int stepsBelow, int stepsAbove) {
+  Vehicle* v = Find(body);
+  if (!v) return;
+  v->speedThreshold = speedThreshold;
+  v->stepsBelow = std::max(1, stepsBelow);
+  v->stepsAbove = std::max(1, stepsAbove);
+}
+
+int WheelVehicles::LastSubsteps(const RigidBody& body) const {
+  const Vehicle* v = Find(body);
+  return v ? v->lastSubsteps : 0;
+}
+
+void WheelVehicles::Step(float dt) {
+  for (const auto& v : vehicles_) StepVehicle(*v, dt);
+}
+
+// The body's weight shared among its wheels so that they balance it about the centre of mass: the
+// smallest set of shares (least squares) that sums to the mass and has no moment in the body's
+// ground plane. Symmetric cars get equal shares per axle.
+void WheelVehicles::ShareMass(Vehicle& v) {
+  btRigidBody* b = v.body->Native();
+  const float mass = b->getInvMass() > 0 ? 1.0f / b->getInvMass() : 0.0f;
+  const size_t n = v.wheels.size();
+  const btTransform com = b->getCenterOfMassTransform();
+  const btTransform toLocal = com.inverse();
+  float xs[16], zs[16];
+  const size_t count = std::min<size_t>(n, 16);
+  for (size_t i = 0; i < count; ++i) {
+    const WheelCollider& w = *v.wheels[i];
+    const btVector3 local = toLocal * ToBt(w.Owner().TransformPoint(w.center));
+    xs[i] = local.x();
+    zs[i] = local.z();
+  }
+  // Normal equations of A m = b with rows [1], [x], [z]: m = A^T (A A^T)^-1 b.
+  double s = 0, sx = 0, sz = 0, sxx = 0, szz = 0, sxz = 0;
+  for (size_t i = 0; i < count; ++i) {
+    s += 1;
+    sx += xs[i];
+    sz += zs[i];
+    sxx += xs[i] * xs[i];
+    szz += zs[i] * zs[i];
+    sxz += xs[i] * zs[i];
+  }
+  const double a[3][3] = {{s, sx, sz}, {sx, sxx, sxz}, {sz, sxz, szz}};
+  const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                     a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                     a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  double share[16];
+  if (std::fabs(det) > 1e-9) {
+    // Only the first row of the inverse matters: b = (mass, 0, 0) about the centre of mass.
+    const double i0 = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / det;
+    const double i1 = -(a[0][1] * a[2][2] - a[0][2] * a[2][1]) / det;
+    const double i2 = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
+    double total = 0;
+    for (size_t i = 0; i < count; ++i) {
+      share[i] = std::max(0.0, mass * (i0 + i1 * xs[i] + i2 * zs[i]));
+      total += share[i];
+    }
+    for (size_t i = 0; i < count; ++i) share[i] = total > 0 ? share[i] * mass / total : mass / count;
+  } else if (count > 0) {
+    // A line of wheels (a bike): balance along it only.
+    double mean = 0;
+    for (size_t i = 0; i < count; ++i) mean += zs[i];
+    mean /= static_cast<double>(count);
+    double spread = 0;
+    for (size_t i = 0; i < count; ++i) spread += (zs[i] - mean) * (zs[i] - mean);
+    double total = 0;
+    for (size_t i = 0; i < count; ++i) {
+      share[i] =
+          spread > 1e-9 ? std::max(0.0, mass / count - mass * mean * (zs[i] - mean) / spread) : mass / count;
+      total += share[i];
+    }
+    for (size_t i = 0; i < count; ++i) share[i] = total > 0 ? share[i] * mass / total : mass / count;
+  }
+  for (size_t i = 0; i < count; ++i) v.wheels[i]->state_.sprungMass = static_cast<float>(share[i]);
+  v.massSeen = mass;
+  v.comSeen = FromBt(com.getOrigin() - b->getWorldTransform().getOrigin());
+  v.shareDirty = false;
+}
+
+void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
+  btRigidBody* b = v.body->Native();
+  if (!b || v.wheels.empty() || b->getInvMass() == 0) return;
+  btDiscreteDynamicsWorld* native = world_.Native();
+  if (!native) return;
+
+  const float mass = 1.0f / b->getInvMass();
+  if (v.shareDirty || mass != v.massSeen) ShareMass(v);
+
+  // One broad-phase query for the whole vehicle: the box around every wheel's cast.
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT),
+      hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+  const size_t n = v.wheels.size();
+  for (size_t i = 0; i < n; ++i) {
+    WheelCollider& w = *v.wheels[i];
+    const SceneObject& o = w.Owner();
+    WheelSolverWheel& s = v.solve[i];
+    s = w.state_;
+    s.radius = std::max(w.radius, 1e-3f);
+    s.mass = std::max(w.mass, 1e-3f);
+    s.suspensionDistance = std::max(w.suspensionDistance, 0.0f);
+    s.spring = w.suspensionSpring.spring;
+    s.damper = w.suspensionSpring.damper;
+    s.targetPosition = w.suspensionSpring.targetPosition;
+    s.forceAppPointDistance = w.forceAppPointDistance;
+    s.forwardFriction = w.forwardFriction;
+    s.sidewaysFriction = w.sidewaysFriction;
+    s.motorTorque = std::isfinite(w.motorTorque) ? w.motorTorque : 0.0f;
+    s.brakeTorque = std::isfinite(w.brakeTorque) ? std::max(w.brakeTorque, 0.0f) : 0.0f;
+    const Quaternion rotation = o.Rotation();
+    s.top = o.TransformPoint(w.center);
+    s.up = rotation * Vector3::Up();
+    const float steer = std::isfinite(w.steerAngle) ? w.steerAngle : 0.0f;
+    s.forward = (rotation * Quaternion::AngleAxis(steer, Vector3::Up())) * Vector3::Forward();
+    const btVector3 top = ToBt(s.top), up = ToBt(s.up);
+    for (const btVector3& p : {top + up * s.radius, top - up * (s.suspensionDistance + s.radius)}) {
+      lo.setMin(p);
+      hi.setMax(p);
+    }
+    const btScalar r = s.radius;
+    lo -= btVector3(r, r, r);
+    hi += btVector3(r, r, r);
+  }
+  candidates_.clear();
+  CandidateGatherer gather;
+  gather.self = b;
+  const auto* own = static_cast<const PhysicsProxy*>(b->getUserPointer());
+  gather.collidesWith = own ? own->collidesWith : ~0u;
+  gather.out = &candidates_;
+  native->getBroadphase()->aabbTest(lo, hi, gather);
+
+  // One sphere cast per wheel, against those candidates only.
+  for (size_t i = 0; i < n; ++i) {
+    WheelCollider& w = *v.wheels[i];
+    WheelSolverWheel& s = v.solve[i];
+    if (!w.sphere_ || w.sphereRadius_ != s.radius) {
+      w.sphere_ = std::make_unique<btSphereShape>(s.radius);
+      w.sphereRadius_ = s.radius;
+    }
+    const btVector3 up = ToBt(s.up);
+    const btTransform from(btQuaternion::getIdentity(), ToBt(s.top) + up * s.radius);
+    const btTransform to(btQuaternion::getIdentity(), ToBt(s.top) - up * s.suspensionDistance);
+    float best = 2;
+    s.hasContact = false;
+    w.hit_.collider = nullptr;
+    for (const btCollisionObject* c : candidates_) {
+      float fraction = 2;
+      btVector3 point, normal;
+      int part = -1;
+      const btCollisionShape* shape = c->getCollisionShape();
+      bool solved = false;
+      if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        // Boxes (ground slabs, ramps, platforms) are met analytically.
+        const btTransform& pose = c->getWorldTransform();
+        const btTransform inverse = pose.inverse();
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        float t;
+        btVector3 n;
+        bool inside;
+        if (SweepSphereBox(inverse * from.getOrigin(), inverse * to.getOrigin(), half, s.radius, t, n, inside)) {
+          fraction = t;
+          normal = pose.getBasis() * n;
+          point = from.getOrigin().lerp(to.getOrigin(), t) - normal * s.radius;
+        }
+        solved = !inside;
+      }
+      if (!solved) {
+        SweepResult result(from.getOrigin(), to.getOrigin());
+        btCollisionWorld::objectQuerySingle(w.sphere_.get(), from, to, const_cast<btCollisionObject*>(c), shape,
+                                            c->getWorldTransform(), result, 0);
+        if (result.hasHit()) {
+          fraction = result.m_closestHitFraction;
+          point = result.m_hitPointWorld;
+          normal = result.m_hitNormalWorld;
+          part = result.part;
+        }
+      }
+      if (fraction > 1 || fraction >= best) continue;
+      best = fraction;
+      s.hasContact = true;
+      s.contactPoint = FromBt(point);
+      if (normal.dot(up) < 0) normal = -normal;
+      s.contactNormal = FromBt(normal.normalized());
+      const btRigidBody* ground = btRigidBody::upcast(c);
+      s.groundVelocity = ground ? FromBt(ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()))
+                                : Vector3::Zero();
+      w.hit_.collider = ResolveCollider(c, part);
+      w.hit_.normal = s.contactNormal;
+    }
+  }
+
+  // Sub-steps for the whole vehicle, chosen by its forward speed.
+  WheelSolverBody body;
+  body.linearVelocity = FromBt(b->getLinearVelocity());
+  body.angularVelocity = FromBt(b->getAngularVelocity());
+  body.centerOfMass = FromBt(b->getCenterOfMassPosition());
+  body.inverseMass = b->getInvMass();
+  body.inverseInertiaWorld = ToMatrix(b->getInvInertiaTensorWorld());
+  body.gravity = FromBt(b->getGravity());
+  const Vector3 bodyForward = FromBt(b->getWorldTransform().getBasis().getColumn(2));
+  const float forwardSpeed = std::fabs(Vector3::Dot(body.linearVelocity, bodyForward));
+  v.lastSubsteps = forwardSpeed < v.speedThreshold ? v.stepsBelow : v.stepsAbove;
+  const WheelSolverResult pushed = VehicleWheelSolver::Solve(body, v.solve, dt, v.lastSubsteps);
+
+  b->applyCentralImpulse(ToBt(pushed.linearImpulse));
+  b->applyTorqueImpulse(ToBt(pushed.angularImpulse));
+  b->activate();
+
+  for (size_t i = 0; i < n; ++i) {
+    WheelCollider& w = *v.wheels[i];
+    WheelSolverWheel& s = v.solve[i];
+    w.state_ = s;
+    w.grounded_ = s.grounded;
+    if (!s.grounded) continue;
+    w.hit_.point = s.hitPoint;
+    w.hit_.forwardDir = s.forwardDir;
+    w.hit_.sidewaysDir = s.sidewaysDir;
+    w.hit_.force = s.suspensionForce;
+    w.hit_.forwardSlip = s.forwardSlip;
+    w.hit_.sidewaysSlip = s.sidewaysSlip;
+    // What the tyre pushed into the ground pushes a moving ground back.
+    if (RigidBody* ground = w.hit_.collider ? w.hit_.collider->AttachedRigidbody() : nullptr) {
+      if (btRigidBody* g = ground->Native(); g && g->getInvMass() > 0) {
+        g->applyImpulse(ToBt(s.groundImpulse * -1.0f), ToBt(s.hitPoint) - g->getCenterOfMassPosition());
+        g->activate();
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// The wheel colliders of one physics world, grouped by the body they push. Stepped by the world
+// after the bodies took the poses set by code and before the rigid-body solver runs, so the solver
+// sees the tyre and suspension impulses of this very step.
+#include <memory>
+#include <vector>
+
+#include "engine/physics/VehicleWheelSolver.h"
+
+class btCollisionObject;
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+class WheelCollider;
+
+class WheelVehicles {
+ public:
+  explicit WheelVehicles(PhysicsWorld& world) : world_(world) {}
+
+  void Add(WheelCollider& wheel);
+  void Remove(WheelCollider& wheel);
+  void Configure(const RigidBody& body, float speedThreshold, int stepsBelow, int stepsAbove);
+  void Step(float dt);
+  size_t VehicleCount() const { return vehicles_.size(); }
+  // Sub-steps the vehicle of `body` used in the last step (0 if it has no wheels).
+  int LastSubsteps(const RigidBody& body) const;
+
+ private:
+  struct Vehicle {
+    RigidBody* body = nullptr;
+    std::vector<WheelCollider*> wheels;
+    std::vector<WheelSolverWheel> solve;  // working copies, side by side
+    float speedThreshold = 5;
+    int stepsBelow = 20;
+    int stepsAbove = 4;
+    int lastSubsteps = 0;
+    float massSeen = -1;
+    Vector3 comSeen;
+    bool shareDirty = true;
+  };
+
+  Vehicle* Find(const RigidBody& body) const;
+  void StepVehicle(Vehicle& v, float dt);
+  void ShareMass(Vehicle& v);
+
+  PhysicsWorld& world_;
+  std::vector<std::unique_ptr<Vehicle>> vehicles_;
+  std::vector<const btCollisionObject*> candidates_;  // reused: no allocation per step
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// The tyre friction curve: knots, flat slopes at the knots, flat tail.
+#include <gtest/gtest.h>
+
+#include "engine/physics/WheelFrictionCurve.h"
+
+namespace {
+
+TEST(WheelFrictionCurveTest, PassesItsKnotsWithZeroSlopeThereAndStaysFlatBeyond) {
+  const engine::WheelFrictionCurve c{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+  struct Row {
+    float slip, value;
+  } rows[] = {
+      {0.0f, 0.0f},    // no slip, no force
+      {0.2f, 0.75f},   // halfway up: 1 * (2*0.5 - 0.25)
+      {0.4f, 1.0f},    // the extremum
+      {0.6f, 0.75f},   // halfway down the smoothstep
+      {0.8f, 0.5f},    // the asymptote
+      {5.0f, 0.5f},    // flat tail
+      {-0.2f, 0.75f},  // magnitude only
+  };
+  for (const Row& r : rows) EXPECT_NEAR(c.Evaluate(r.slip), r.value, 1e-6f) << r.slip;
+
+  const float e = 1e-3f;
+  // Slope at the origin is 2 * value / slip of the extremum.
+  EXPECT_NEAR(c.Evaluate(e) / e, 2 * 1.0f / 0.4f, 0.01f);
+  for (float knot : {0.4f, 0.8f}) {
+    const float slope = (c.Evaluate(knot + e) - c.Evaluate(knot - e)) / (2 * e);
+    EXPECT_NEAR(slope, 0, 0.01f) << knot;
+  }
+}
+
+}  // namespace
