@@ -1,28 +1,217 @@
-// The game. Until the window lands it runs the engine loop headless on an empty scene for one
-// second of simulated time and reports what ran.
-#include <CLI/CLI.hpp>
+// The game: opens the window, runs the engine loop with the GL renderer and shows a scene.
+//   zavrin --scene builtin:test                      a scene built in code (see TestScenes.h)
+//   zavrin --scene scenes/Garage.json                a scene file (relative to assets/, or any file)
+//   zavrin --scene <scene> --frames 3 --screenshot a.png   renders 3 frames, writes the last, quits
+//   zavrin --record session.jsonl / --script session.jsonl   records / replays the input exactly
+// F12 writes a screenshot, F11 or Alt+Enter toggles full screen. A scene without a camera gets a free
+// camera (right mouse button to look, WASD to move, Shift for speed).
+#include <SDL.h>
 #include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetPaths.h"
+#include "engine/assets/FileAssetStore.h"
+#include "engine/assets/SceneBuilder.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/AssetStore.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/Time.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/InputMap.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/EngineTypes.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/PreferenceSystem.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/platform/Window.h"
+#include "engine/render/FreeCamera.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/TestScenes.h"
 #include "foundation/GameTypes.h"
+
+namespace {
+
+constexpr std::string_view kBuiltin = "builtin:";
+
+bool IsBuiltin(const std::string& scene) { return scene.rfind(kBuiltin, 0) == 0; }
+
+// A scene file: a path on disk, else a path inside the assets folder. Its assets come from the folder.
+bool LoadSceneFile(const std::string& scene, engine::Runtime& runtime, engine::FileAssetStore& store,
+                   std::string& error) {
+  std::string text, file = scene;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(scene, ec)) {
+    std::ifstream in(scene, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
+  } else if (!store.ReadText(scene, text, error)) {
+    error = fmt::format("scene \"{}\": {}", scene, error);
+    return false;
+  }
+  if (!engine::SceneBuilder::LoadText(runtime.ActiveScene(), file, text, &store)) {
+    error = fmt::format("scene \"{}\" is not a scene file (see above)", scene);
+    return false;
+  }
+  runtime.MarkLevelLoaded();
+  return true;
+}
+
+std::string ScreenshotName() {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", std::localtime(&now));
+  return fmt::format("zavrin-{}.png", stamp);
+}
+
+// What the e2e checks and designers read after a run: the frame's counters and who was seen.
+void Report(const engine::Renderer& renderer, engine::Runtime& runtime) {
+  const engine::RenderStats& s = renderer.Stats();
+  fmt::print(
+      "frame cameras={} renderers={} visible={} drawCalls={} instances={} shadowDrawCalls={} lights={}\n",
+      s.cameras, s.renderers, s.visibleRenderers, s.drawCalls, s.instances, s.shadowDrawCalls, s.lights);
+  std::vector<engine::MeshRenderer*> all;
+  runtime.FindObjectsOfType(all);
+  for (const engine::MeshRenderer* r : all)
+    fmt::print("renderer \"{}\" visible={}\n", r->Owner().Name(), r->IsVisible() ? 1 : 0);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Zavrin"};
-  double seconds = 1.0;
-  double frameRate = 60.0;
-  app.add_option("--seconds", seconds, "Simulated seconds to run")->check(CLI::PositiveNumber);
-  app.add_option("--fps", frameRate, "Frames per second")->check(CLI::PositiveNumber);
+  std::string scene = "builtin:test";
+  int frames = 0;
+  std::string screenshot;
+  int width = 1280, height = 720;
+  bool fullscreen = false, noVsync = false, mobile = false, report = false;
+  int fps = -1;
+  std::string quality;
+  std::string assetsRoot = engine::AssetPaths::DefaultRoot();
+  app.add_option("--scene", scene,
+                 "Scene to open: a scene file, or builtin:test / builtin:e2e / builtin:e2e-deform");
+  app.add_option("--assets", assetsRoot, "The assets folder scene files take their assets from");
+  app.add_option("--frames", frames, "Render this many frames, then quit (0: run until closed)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--screenshot", screenshot, "With --frames: write the last frame to this PNG");
+  app.add_option("--width", width, "Window width")->check(CLI::PositiveNumber);
+  app.add_option("--height", height, "Window height")->check(CLI::PositiveNumber);
+  app.add_flag("--fullscreen", fullscreen, "Start in full screen");
+  app.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh");
+  app.add_option("--fps", fps, "Target frame rate (default: the display's)");
+  app.add_option("--quality", quality, "Graphics quality level by name (assets/settings/quality.json)");
+  app.add_flag("--mobile", mobile, "Behave as on a phone");
+  app.add_flag("--report", report, "Print the last frame's counters and each renderer's visibility");
+  std::string recordPath, scriptPath;
+  app.add_option("--record", recordPath, "Record the input of this session to a file");
+  app.add_option("--script", scriptPath, "Replay an input file (recorded or written by hand)");
   CLI11_PARSE(app, argc, argv);
 
+  engine::Application::SetMobilePlatform(mobile);
+  engine::Application::SetTargetFrameRate(fps);
+  engine::RegisterEngineTypes();
   Zavrin::RegisterGameTypes();
-  engine::Runtime runtime;
-  const int frames = static_cast<int>(seconds * frameRate + 0.5);
-  for (int i = 0; i < frames; ++i) runtime.Frame(1.0 / frameRate);
+  std::string qualityError;
+  if (!engine::QualitySettings::Load(assetsRoot + "/settings/quality.json", qualityError)) {
+    engine::log::Error("Quality levels: {}; using the built-in levels", qualityError);
+    engine::QualitySettings::UseBuiltIn();
+  }
+  if (!quality.empty() && !engine::QualitySettings::SetLevel(quality)) return 2;
 
-  const auto& stats = runtime.Stats();
-  fmt::print("zavrin: no window yet; ran the engine loop headless on an empty scene\n");
-  fmt::print("zavrin: {} frames, {} physics steps of {:.3f} s, game time {:.3f} s\n", stats.frames,
-             stats.physicsSteps, engine::Time::FixedDeltaTime(), engine::Time::GameTime());
-  return 0;
+  engine::WindowOptions options;
+  options.width = width;
+  options.height = height;
+  options.fullscreen = fullscreen;
+  options.vsync = !noVsync && frames == 0;  // scripted runs go as fast as they can
+  std::string error;
+  std::unique_ptr<engine::Window> window = engine::Window::Create(options, error);
+  if (!window) {
+    engine::log::Error("zavrin: {}", error);
+    return 1;
+  }
+  {
+    // Built-in scenes keep their meshes and materials in memory; files read the assets folder.
+    engine::MemoryAssetStore memory;
+    engine::FileAssetStore files(assetsRoot);
+    engine::AssetStore& store = IsBuiltin(scene) ? static_cast<engine::AssetStore&>(memory) : files;
+    engine::ScopedAssetStore assetScope(store);
+    // The services live longer than the runtime that calls them.
+    // The player's saved preferences, written in batches and on focus loss, scene change and quit.
+    engine::PreferenceStore preferences(engine::PreferenceStore::DefaultPath());
+    engine::PreferenceStore::SetCurrent(&preferences);
+    engine::PreferenceSystem preferenceSystem(preferences);
+    engine::InputSystem input(engine::InputMap::Load(assetsRoot + "/input.json"));
+    input.OpenSdlDevices();
+    input.SetScreenSize(width, height);
+    input.SetWindow(window->Handle());
+    input.SetMobileEmulation(mobile);
+    window->Events.Add([&input](const SDL_Event& e) { input.HandleSdlEvent(e); });
+    if (!scriptPath.empty() && !input.PlayScript(scriptPath)) return 2;
+    if (!recordPath.empty() && !input.StartRecording(recordPath)) return 2;
+    std::unique_ptr<engine::AudioSystem> audio = engine::AudioSystem::FromEnvironment();
+
+    engine::Runtime runtime;
+    window->SetRuntime(&runtime);
+    runtime.AddSystem(&input);  // first in the frame: devices are read before anything runs
+    runtime.AddSystem(&preferenceSystem);
+    runtime.AddSystem(audio.get());
+    std::unique_ptr<engine::GLRenderer> renderer = engine::GLRenderer::Create(*window, error);
+    if (!renderer) {
+      engine::log::Error("zavrin: {}", error);
+      return 1;
+    }
+    runtime.AddSystem(renderer.get());
+    const bool loaded = IsBuiltin(scene)
+                            ? engine::TestScenes::Build(std::string_view(scene).substr(kBuiltin.size()),
+                                                        runtime, memory, error)
+                            : LoadSceneFile(scene, runtime, files, error);
+    if (!loaded) {
+      engine::log::Error("zavrin: {}", error);
+      return 2;
+    }
+    if (engine::FreeCamera::AddIfNoCamera(runtime.ActiveScene()))
+      engine::log::Info("zavrin: the scene has no camera; added a free camera");
+    engine::Application::SetKeepScreenOn(true);
+
+    bool screenshotPending = false;
+    window->Events.Add([&](const SDL_Event& e) {
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) screenshotPending = true;
+    });
+
+    int frame = 0;
+    window->Pace();  // starts the frame clock
+    double dt = 1.0 / 60.0;
+    while (window->PumpEvents()) {
+      // Runs with a frame count step a fixed 60 Hz so every run shows the same frames; a replayed
+      // script brings its recorded frame times.
+      runtime.Frame(input.FrameTime(frames > 0 ? 1.0 / 60.0 : (dt < 0.25 ? dt : 0.25)));
+      ++frame;
+      if (screenshotPending) {
+        renderer->Screenshot(ScreenshotName());
+        screenshotPending = false;
+      }
+      if (frames > 0 && frame >= frames) break;
+      window->SwapBuffers();
+      dt = window->Pace();
+    }
+    int status = 0;
+    if (!screenshot.empty() && !renderer->Screenshot(screenshot)) status = 1;
+    if (report) Report(*renderer, runtime);
+    input.StopRecording();
+    preferences.Flush();
+    runtime.RemoveSystem(renderer.get());
+    // The GL objects go while the window's context still exists.
+    renderer.reset();
+    return status;
+  }
 }

@@ -35,6 +35,7 @@ void Mesh::SetSubMeshCount(int count) {
   if (count < 1) count = 1;
   subMeshes_.resize(static_cast<size_t>(count));
   ++version_;
+  ++topologyVersion_;
 }
 
 const std::vector<uint32_t>& Mesh::Triangles(int subMesh) const {
@@ -61,6 +62,7 @@ bool Mesh::SetTriangles(std::vector<uint32_t> indices, int subMesh) {
   if (subMesh >= SubMeshCount()) subMeshes_.resize(static_cast<size_t>(subMesh) + 1);
   subMeshes_[static_cast<size_t>(subMesh)] = std::move(indices);
   ++version_;
+  ++topologyVersion_;
   return true;
 }
 
@@ -104,6 +106,7 @@ void Mesh::Clear() {
   subMeshes_.assign(1, {});
   bounds_ = Bounds();
   ++version_;
+  ++topologyVersion_;
 }
 
 }  // namespace engine

@@ -45,6 +45,9 @@ class Mesh : public Asset {
   void SetReadable(bool readable) { readable_ = readable; }
 
   uint64_t Version() const { return version_; }
+  // Bumps only when the triangle lists change (not on vertex edits), so a renderer can keep its index
+  // buffer while a deformed mesh streams new vertices.
+  uint64_t TopologyVersion() const { return topologyVersion_; }
   void Clear();
 
  private:
@@ -54,6 +57,7 @@ class Mesh : public Asset {
   std::vector<std::vector<uint32_t>> subMeshes_ = std::vector<std::vector<uint32_t>>(1);
   Bounds bounds_;
   uint64_t version_ = 1;
+  uint64_t topologyVersion_ = 1;
   bool readable_ = true;
 };
 

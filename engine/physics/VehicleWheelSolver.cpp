@@ -10,21 +10,47 @@ constexpr float kSlipZero = 1e-5f;  // below this a slip reads as exactly zero: 
 
 inline float SignOrZero(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
-// atan to within 1e-5 rad, with no library call: the sideways slip is taken for every wheel in every
-// sub-step. Odd minimax polynomial on [0, 1], folded for larger arguments.
+// atan to within 2e-6 rad with no library call: the sideways slip is taken for every wheel in every
+// sub-step. An odd minimax polynomial on [0, 1], folded for larger arguments, evaluated in pairs so the
+// multiplications overlap.
 inline float FastAtan(float x) {
-  const float a = std::fabs(x);
+  float a = std::fabs(x);
   const bool folded = a > 1.0f;
-  const float t = folded ? 1.0f / a : a;
-  const float t2 = t * t;
-  float p = ((((-0.0117212f * t2 + 0.05265332f) * t2 - 0.11643287f) * t2 + 0.19354346f) * t2 - 0.33262347f) * t2 +
-            0.99997726f;
-  p *= t;
+  if (folded) a = 1.0f / a;  // rare: slides past 45 degrees
+  const float u = a * a;
+  const float u2 = u * u;
+  const float u4 = u2 * u2;
+  const float p01 = 0.99997726f - 0.33262347f * u;
+  const float p23 = 0.19354346f - 0.11643287f * u;
+  const float p45 = 0.05265332f - 0.0117212f * u;
+  float p = a * (p01 + u2 * p23 + u4 * p45);
   if (folded) p = 1.57079633f - p;
   return x < 0 ? -p : p;
 }
 
 Vector3 ApplyInverseInertia(const Matrix4x4& m, const Vector3& v) { return m.MultiplyVector(v); }
+
+// The inverse of the 3x3 part (the inertia from its inverse); zero when it is singular.
+Matrix4x4 Inverse3x3(const Matrix4x4& m) {
+  auto at = [&m](int r, int c) { return m.m[c * 4 + r]; };
+  const float c00 = at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1);
+  const float c01 = at(1, 2) * at(2, 0) - at(1, 0) * at(2, 2);
+  const float c02 = at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0);
+  const float det = at(0, 0) * c00 + at(0, 1) * c01 + at(0, 2) * c02;
+  Matrix4x4 out = Matrix4x4::Identity();
+  if (std::fabs(det) < 1e-20f) {
+    for (int i = 0; i < 3; ++i) out.m[i * 4 + i] = 0;
+    return out;
+  }
+  const float k = 1.0f / det;
+  const float inv[3][3] = {
+      {c00 * k, (at(0, 2) * at(2, 1) - at(0, 1) * at(2, 2)) * k, (at(0, 1) * at(1, 2) - at(0, 2) * at(1, 1)) * k},
+      {c01 * k, (at(0, 0) * at(2, 2) - at(0, 2) * at(2, 0)) * k, (at(0, 2) * at(1, 0) - at(0, 0) * at(1, 2)) * k},
+      {c02 * k, (at(0, 1) * at(2, 0) - at(0, 0) * at(2, 1)) * k, (at(0, 0) * at(1, 1) - at(0, 1) * at(1, 0)) * k}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) out.m[c * 4 + r] = inv[r][c];
+  return out;
+}
 
 // The mass the body shows at a point along a direction (for velocity constraints at the contact).
 float EffectiveMass(const WheelSolverBody& body, const Vector3& r, const Vector3& dir) {
@@ -53,7 +79,8 @@ inline float IntegrateSpin(float omega, float inertia, float h, float torque, fl
 // What stays the same for a wheel through one physics step's sub-steps, worked out once.
 struct StepData {
   Vector3 rTop;     // suspension top from the centre of mass
-  Vector3 drift;    // how far the top moved during this step's sub-steps
+  Vector3 rTopCrossN;  // for the drift of the top along the contact normal
+  float driftN;        // how far the top moved towards or away from the contact plane this step
   Vector3 f, s;     // tyre axes in the contact plane
   float planeDist;  // distance of the top above the contact plane at the step's start
   float invNormalUp;
@@ -83,7 +110,7 @@ inline float CurveValue(float slip, float peak, float invSlip, float asymSlip, f
 
 }  // namespace
 
-WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<WheelSolverWheel> wheels,
+WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<WheelSolverWheel* const> wheels,
                                             float dt, int substeps) {
   WheelSolverResult result{Vector3::Zero(), Vector3::Zero()};
   if (wheels.empty() || !(dt > 0)) return result;
@@ -98,10 +125,11 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
   const size_t count = std::min(wheels.size(), kMaxWheels);
 
   for (size_t i = 0; i < count; ++i) {
-    WheelSolverWheel& w = wheels[i];
+    WheelSolverWheel& w = *wheels[i];
     StepData& d = data[i];
     d.rTop = w.top - body.centerOfMass;
-    d.drift = Vector3::Zero();
+    d.driftN = 0;
+    d.rTopCrossN = Vector3::Cross(d.rTop, w.contactNormal);
     d.inertia = std::max(0.5f * w.mass * w.radius * w.radius, 1e-4f);
     d.hOverInertia = h / d.inertia;
     const float normalUp = Vector3::Dot(w.contactNormal, w.up);
@@ -140,22 +168,24 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
 
   // Whether anything drives the vehicle: then only braked wheels may hold it.
   bool driven = false;
-  for (size_t i = 0; i < count; ++i) driven = driven || std::fabs(wheels[i].motorTorque) > 1e-3f;
+  for (size_t i = 0; i < count; ++i) driven = driven || std::fabs(wheels[i]->motorTorque) > 1e-3f;
   const float holdCorrection = kHoldStiffness / dt;
 
+  const Vector3 startVelocity = body.linearVelocity;
+  const Vector3 startAngular = body.angularVelocity;
   Vector3& v = body.linearVelocity;
   Vector3& av = body.angularVelocity;
   for (int step = 0; step < substeps; ++step) {
     v = v + body.gravity * h;  // the body falls in the prediction as it will in the solver
     for (size_t i = 0; i < count; ++i) {
-      WheelSolverWheel& w = wheels[i];
+      WheelSolverWheel& w = *wheels[i];
       StepData& d = data[i];
       const float travel = w.suspensionDistance;
       // Where the wheel meets the cached contact plane along the suspension axis.
       float below = travel;  // distance of the wheel centre below the top
       bool touching = false;
       if (d.contact) {
-        const float dist = (d.planeDist + Vector3::Dot(w.contactNormal, d.drift) - w.radius) * d.invNormalUp;
+        const float dist = (d.planeDist + d.driftN - w.radius) * d.invNormalUp;
         touching = dist <= travel;
         below = std::clamp(dist, 0.0f, travel);
       }
@@ -168,18 +198,16 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
         continue;
       }
 
-      // Forces act at forceAppPointDistance above the bottom of the wheel.
-      const Vector3 top = d.rTop + d.drift;
+      // Forces act at forceAppPointDistance above the bottom of the wheel. The lever arm is taken
+      // from the centre of mass, which moves with the body through the sub-steps.
+      const Vector3& top = d.rTop;
       const Vector3 r = top + w.up * (w.forceAppPointDistance - below - w.radius);
-      const Vector3 groundRelative = v - w.groundVelocity;
-      const Vector3 pointVelocity = groundRelative + Vector3::Cross(av, r);
-      // The suspension closes as fast as the chassis above it moves towards the ground: a rate
-      // taken from the velocities, so a first touch or a long sub-step gives no spurious kick.
-      const Vector3 topVelocity = groundRelative + Vector3::Cross(av, top);
-      const float compressionRate = -Vector3::Dot(topVelocity, w.contactNormal) * d.invNormalUp;
+      const Vector3 pointVelocity = v - w.groundVelocity + Vector3::Cross(av, r);
+      // The suspension closes as fast as the wheel moves towards the ground: a rate taken from the
+      // velocities, so a first touch or a long sub-step gives no spurious kick.
+      const float compressionRate = -Vector3::Dot(pointVelocity, w.contactNormal) * d.invNormalUp;
       const float load =
           std::max(0.0f, d.sprungWeight + w.spring * compression - d.springRest + w.damper * compressionRate);
-      const Vector3 contact = body.centerOfMass + top - w.up * below - w.contactNormal * w.radius;
       const float vx = Vector3::Dot(pointVelocity, d.f);
       const float vy = Vector3::Dot(pointVelocity, d.s);
       const float u = w.omega * w.radius;
@@ -222,6 +250,7 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
       float tyreStiffness = 0;
       if (w.holdTime >= kHoldDelay) {
         // Pinned where it came to rest: the constraint also takes back what the car crept since.
+        const Vector3 contact = body.centerOfMass + top - w.up * below - w.contactNormal * w.radius;
         if (!w.holding) {
           w.holding = true;
           w.holdAnchor = contact;
@@ -252,22 +281,26 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
         if (closing < 0)
           impulse = impulse + w.contactNormal * (-closing * EffectiveMass(body, r, w.contactNormal));
       }
-      const Vector3 angular = Vector3::Cross(r, impulse);
       v = v + impulse * body.inverseMass;
-      av = av + invInertia.MultiplyVector(angular);
-      result.linearImpulse = result.linearImpulse + impulse;
-      result.angularImpulse = result.angularImpulse + angular;
+      av = av + invInertia.MultiplyVector(Vector3::Cross(r, impulse));
       w.groundImpulse = w.groundImpulse + impulse;
       w.grounded = true;
       w.forwardSlip = sigma;
       w.sidewaysSlip = alpha;
       w.suspensionForce = load;
-      w.hitPoint = contact;
+      if (step == substeps - 1) w.hitPoint = body.centerOfMass + top - w.up * below - w.contactNormal * w.radius;
     }
-    for (size_t i = 0; i < count; ++i) data[i].drift = data[i].drift + (v + Vector3::Cross(av, data[i].rTop)) * h;
+    for (size_t i = 0; i < count; ++i) {
+      StepData& d = data[i];
+      d.driftN += (Vector3::Dot(v - wheels[i]->groundVelocity, wheels[i]->contactNormal) + Vector3::Dot(av, d.rTopCrossN)) * h;
+    }
   }
+  // Every impulse went through the velocities, so their sum is what the velocities gained (less
+  // the gravity the solver adds itself), the angular part through the inertia.
+  if (body.inverseMass > 0) result.linearImpulse = (v - startVelocity - body.gravity * dt) / body.inverseMass;
+  result.angularImpulse = Inverse3x3(invInertia).MultiplyVector(av - startAngular);
   for (size_t i = 0; i < count; ++i) {
-    wheels[i].spinAngle = std::fmod(wheels[i].spinAngle + wheels[i].omega * dt * 57.29578f, 360.0f);
+    wheels[i]->spinAngle = std::fmod(wheels[i]->spinAngle + wheels[i]->omega * dt * 57.29578f, 360.0f);
   }
   return result;
 }

@@ -81,7 +81,8 @@ class VehicleWheelSolver {
   static constexpr float kWheelDamping = 0.25f;
   static constexpr float kMinSlipSpeed = 1.0f;  // m/s: low-speed denominator of the forward slip
 
-  static WheelSolverResult Solve(WheelSolverBody body, std::span<WheelSolverWheel> wheels, float dt,
+  // `wheels` point at each wheel's own state, which the call updates in place.
+  static WheelSolverResult Solve(WheelSolverBody body, std::span<WheelSolverWheel* const> wheels, float dt,
                                  int substeps);
 };
 

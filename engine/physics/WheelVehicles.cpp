@@ -195,8 +195,10 @@ void WheelVehicles::Add(WheelCollider& wheel) {
     v = vehicles_.back().get();
     v->body = body;
   }
-  if (std::find(v->wheels.begin(), v->wheels.end(), &wheel) == v->wheels.end()) v->wheels.push_back(&wheel);
-  v->solve.resize(v->wheels.size());
+  if (std::find(v->wheels.begin(), v->wheels.end(), &wheel) == v->wheels.end()) {
+    v->wheels.push_back(&wheel);
+    v->solve.push_back(&wheel.state_);
+  }
   v->shareDirty = true;
   if (wheel.substepsSet_) {
     v->speedThreshold = wheel.substepThreshold_;
@@ -210,8 +212,8 @@ void WheelVehicles::Remove(WheelCollider& wheel) {
     Vehicle& v = **it;
     auto w = std::find(v.wheels.begin(), v.wheels.end(), &wheel);
     if (w == v.wheels.end()) continue;
+    v.solve.erase(v.solve.begin() + (w - v.wheels.begin()));
     v.wheels.erase(w);
-    v.solve.resize(v.wheels.size());
     v.shareDirty = true;
     if (v.wheels.empty()) vehicles_.erase(it);
     return;
@@ -315,8 +317,7 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
   for (size_t i = 0; i < n; ++i) {
     WheelCollider& w = *v.wheels[i];
     const SceneObject& o = w.Owner();
-    WheelSolverWheel& s = v.solve[i];
-    s = w.state_;
+    WheelSolverWheel& s = w.state_;
     s.radius = std::max(w.radius, 1e-3f);
     s.mass = std::max(w.mass, 1e-3f);
     s.suspensionDistance = std::max(w.suspensionDistance, 0.0f);
@@ -332,7 +333,8 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
     s.top = o.TransformPoint(w.center);
     s.up = rotation * Vector3::Up();
     const float steer = std::isfinite(w.steerAngle) ? w.steerAngle : 0.0f;
-    s.forward = (rotation * Quaternion::AngleAxis(steer, Vector3::Up())) * Vector3::Forward();
+    s.forward = steer == 0 ? rotation * Vector3::Forward()
+                           : (rotation * Quaternion::AngleAxis(steer, Vector3::Up())) * Vector3::Forward();
     const btVector3 top = ToBt(s.top), up = ToBt(s.up);
     for (const btVector3& p : {top + up * s.radius, top - up * (s.suspensionDistance + s.radius)}) {
       lo.setMin(p);
@@ -353,7 +355,7 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
   // One sphere cast per wheel, against those candidates only.
   for (size_t i = 0; i < n; ++i) {
     WheelCollider& w = *v.wheels[i];
-    WheelSolverWheel& s = v.solve[i];
+    WheelSolverWheel& s = w.state_;
     if (!w.sphere_ || w.sphereRadius_ != s.radius) {
       w.sphere_ = std::make_unique<btSphereShape>(s.radius);
       w.sphereRadius_ = s.radius;
@@ -429,8 +431,7 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
 
   for (size_t i = 0; i < n; ++i) {
     WheelCollider& w = *v.wheels[i];
-    WheelSolverWheel& s = v.solve[i];
-    w.state_ = s;
+    const WheelSolverWheel& s = w.state_;
     w.grounded_ = s.grounded;
     if (!s.grounded) continue;
     w.hit_.point = s.hitPoint;

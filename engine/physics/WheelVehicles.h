@@ -31,7 +31,7 @@ class WheelVehicles {
   struct Vehicle {
     RigidBody* body = nullptr;
     std::vector<WheelCollider*> wheels;
-    std::vector<WheelSolverWheel> solve;  // working copies, side by side
+    std::vector<WheelSolverWheel*> solve;  // each wheel's own solver state
     float speedThreshold = 5;
     int stepsBelow = 20;
     int stepsAbove = 4;

@@ -1,13 +1,17 @@
 #include "engine/platform/EngineTypes.h"
 
 #include "engine/assets/AssetTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
 
 namespace engine {
 
 void RegisterEngineTypes() {
   RegisterAssetTypes();
   RegisterPhysicsTypes();
+  RegisterRenderTypes();
+  RegisterAudioTypes();
 }
 
 }  // namespace engine

@@ -116,7 +116,10 @@ PreferenceStore::PreferenceStore(std::string path, FileSystem& fileSystem)
   Load();
 }
 
-PreferenceStore::~PreferenceStore() { Flush(); }
+PreferenceStore::~PreferenceStore() {
+  if (g_currentStore == this) g_currentStore = nullptr;
+  Flush();
+}
 
 std::string PreferenceStore::DefaultPath() {
   namespace fs = std::filesystem;

@@ -137,7 +137,7 @@ TEST_F(AssetStoreTest, TemplatesLoadOnceIntoAStoreThatNeverRuns) {
 
 TEST_F(AssetStoreTest, OtherKindsComeFromRegisteredLoaders) {
   folder.Write("meshes/Quad.tri", "4 2");
-  folder.Write("meshes/Car.gltf", "{}");
+  folder.Write("meshes/Car.fbx", "{}");  // a format nothing reads
   // A toy format: vertex count and triangle count.
   engine::AssetLoaders::Register(".tri", [](const engine::AssetLoadRequest& request, std::string& error) {
     int vertices = 0, triangles = 0;
@@ -153,15 +153,15 @@ TEST_F(AssetStoreTest, OtherKindsComeFromRegisteredLoaders) {
   engine::Runtime runtime;
   const char* scene = R"({"objects": [
       {"name": "Quad", "components": [{"type": "MeshFilter", "fields": {"sharedMesh": "meshes/Quad.tri"}}]},
-      {"name": "Car", "components": [{"type": "MeshFilter", "fields": {"sharedMesh": "meshes/Car.gltf"}}]}]})";
+      {"name": "Car", "components": [{"type": "MeshFilter", "fields": {"sharedMesh": "meshes/Car.fbx"}}]}]})";
   ASSERT_TRUE(engine::SceneBuilder::LoadText(runtime.ActiveScene(), "scenes/m.json", scene, &store));
   auto* quad = runtime.ActiveScene().Find("Quad")->GetComponent<engine::MeshFilter>();
   ASSERT_NE(quad->SharedMesh(), nullptr);
   EXPECT_EQ(quad->SharedMesh()->VertexCount(), 4u);
   EXPECT_EQ(quad->SharedMesh()->Path(), "meshes/Quad.tri");
   EXPECT_TRUE(
-      log.Contains("scenes/m.json: Car: MeshFilter.sharedMesh: asset \"meshes/Car.gltf\" not loaded: "
-                   "no loader reads .gltf files"));
+      log.Contains("scenes/m.json: Car: MeshFilter.sharedMesh: asset \"meshes/Car.fbx\" not loaded: "
+                   "no loader reads .fbx files"));
 }
 
 }  // namespace

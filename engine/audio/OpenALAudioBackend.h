@@ -1,0 +1,58 @@
+#pragma once
+// OpenAL Soft: one AL source per voice, made once when the device opens; clip samples uploaded to an
+// AL buffer on first play and kept until the clip goes. Every voice is listener-relative: the audio
+// system works out direction and gain itself, so the AL listener stays at the origin and AL's own
+// distance model is off.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class OpenALAudioBackend final : public AudioBackend {
+ public:
+  // Opens the default device with up to `voices` voices; null with the reason in `error`.
+  static std::unique_ptr<OpenALAudioBackend> Open(std::string& error, int voices = 64);
+  ~OpenALAudioBackend() override;
+
+  std::string_view Name() const override { return "openal"; }
+  int VoiceCount() const override { return static_cast<int>(sources_.size()); }
+  void Start(int voice, const AudioClip& clip, const VoiceParams& params, double offset) override;
+  void Stop(int voice) override;
+  void Pause(int voice) override;
+  void Resume(int voice) override;
+  void Apply(int voice, const VoiceParams& params) override;
+  void Seek(int voice, double seconds) override;
+  VoiceState State(int voice) const override;
+  double Time(int voice) const override;
+  void SetMasterGain(float gain) override;
+  void BeginUpdate(double realSeconds) override;
+  void EndUpdate() override;
+  void ForgetClip(const AudioClip& clip) override;
+
+  // The name of the device that opened.
+  const std::string& DeviceName() const { return deviceName_; }
+
+ private:
+  OpenALAudioBackend() = default;
+  void Send(int voice, const VoiceParams& params, bool force);
+  unsigned BufferFor(const AudioClip& clip);
+
+  void* device_ = nullptr;   // ALCdevice
+  void* context_ = nullptr;  // ALCcontext
+  std::string deviceName_;
+  std::vector<unsigned> sources_;
+  std::vector<VoiceParams> sent_;  // what each AL source was last given
+  std::vector<const AudioClip*> playing_;
+  std::unordered_map<ObjectId, unsigned, ObjectIdHash> buffers_;
+  float master_ = -1;
+  // AL_SOFT_deferred_updates, when the library has it.
+  void (*deferUpdates_)() = nullptr;
+  void (*processUpdates_)() = nullptr;
+};
+
+}  // namespace engine

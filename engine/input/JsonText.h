@@ -1,0 +1,12 @@
+#pragma once
+// JSON parsing that reports syntax errors as "line L, column C: reason" instead of throwing.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// `firstLine` is the number of the text's first line in the file it comes from.
+bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error, size_t firstLine = 1);
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// One graphics quality level, as listed in assets/settings/quality.json.
+#include <string>
+
+namespace engine {
+
+struct QualityLevel {
+  std::string name;
+  float resolutionScale = 1.0f;  // of the window's pixel size, 0.25..2
+  bool shadows = true;
+  int shadowMapSize = 2048;      // pixels per side, a power of two 256..8192
+  float shadowDistance = 80.0f;  // metres from the camera that the sun's shadows cover
+  int msaaSamples = 4;           // 0 (off), 2, 4 or 8
+  int particleBudget = 2000;     // live particles over every system
+};
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#include "engine/platform/QualitySettings.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/assets/AssetPaths.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+
+namespace engine {
+namespace {
+
+struct State {
+  std::vector<QualityLevel> levels;
+  int current = 0;
+  uint64_t version = 1;
+};
+
+std::vector<QualityLevel> BuiltIn() {
+  return {{"Low", 0.75f, false, 1024, 40.0f, 0, 400},
+          {"Medium", 1.0f, true, 1024, 60.0f, 2, 1000},
+          {"High", 1.0f, true, 2048, 80.0f, 4, 2000}};
+}
+
+State& S() {
+  static State state = [] {
+    State s;
+    s.levels = BuiltIn();
+    s.current = 2;
+    return s;
+  }();
+  return state;
+}
+
+bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// Reads one level; every key is optional except the name.
+bool ReadLevel(const nlohmann::json& j, QualityLevel& out, std::string& error) {
+  if (!j.is_object() || !j.contains("name") || !j["name"].is_string() ||
+      j["name"].get<std::string>().empty()) {
+    error = "every level needs a non-empty \"name\"";
+    return false;
+  }
+  out.name = j["name"].get<std::string>();
+  auto number = [&](const char* key, auto& field) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number()) {
+      error = fmt::format("level \"{}\": \"{}\" must be a number", out.name, key);
+      return false;
+    }
+    field = j[key].get<std::decay_t<decltype(field)>>();
+    return true;
+  };
+  if (!number("resolutionScale", out.resolutionScale) || !number("shadowMapSize", out.shadowMapSize) ||
+      !number("shadowDistance", out.shadowDistance) || !number("msaaSamples", out.msaaSamples) ||
+      !number("particleBudget", out.particleBudget))
+    return false;
+  if (j.contains("shadows")) {
+    if (!j["shadows"].is_boolean()) {
+      error = fmt::format("level \"{}\": \"shadows\" must be true or false", out.name);
+      return false;
+    }
+    out.shadows = j["shadows"].get<bool>();
+  }
+  if (!(out.resolutionScale >= 0.25f && out.resolutionScale <= 2.0f)) {
+    error = fmt::format("level \"{}\": resolutionScale {} is outside 0.25..2", out.name, out.resolutionScale);
+    return false;
+  }
+  if (!IsPowerOfTwo(out.shadowMapSize) || out.shadowMapSize < 256 || out.shadowMapSize > 8192) {
+    error = fmt::format("level \"{}\": shadowMapSize {} is not a power of two in 256..8192", out.name,
+                        out.shadowMapSize);
+    return false;
+  }
+  if (out.msaaSamples != 0 && out.msaaSamples != 2 && out.msaaSamples != 4 && out.msaaSamples != 8) {
+    error = fmt::format("level \"{}\": msaaSamples {} is not 0, 2, 4 or 8", out.name, out.msaaSamples);
+    return false;
+  }
+  if (out.particleBudget < 0 || !(out.shadowDistance > 0.0f)) {
+    error = fmt::format("level \"{}\": particleBudget must be >= 0 and shadowDistance > 0", out.name);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool QualitySettings::LoadFromText(std::string_view text, std::string& error) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
+  if (j.is_discarded()) {
+    error = "the quality file is not valid JSON";
+    return false;
+  }
+  if (!j.is_object() || !j.contains("levels") || !j["levels"].is_array() || j["levels"].empty()) {
+    error = "the quality file needs a non-empty \"levels\" list";
+    return false;
+  }
+  std::vector<QualityLevel> levels;
+  for (const auto& item : j["levels"]) {
+    QualityLevel level;
+    if (!ReadLevel(item, level, error)) return false;
+    for (const auto& other : levels)
+      if (other.name == level.name) {
+        error = fmt::format("level \"{}\" is listed twice", level.name);
+        return false;
+      }
+    levels.push_back(std::move(level));
+  }
+  // The starting level: "defaultMobile" on phones, else "default", else the last (best) one.
+  int start = static_cast<int>(levels.size()) - 1;
+  const char* key =
+      Application::IsMobilePlatform() && j.contains("defaultMobile") ? "defaultMobile" : "default";
+  if (j.contains(key)) {
+    if (!j[key].is_string()) {
+      error = fmt::format("\"{}\" must name a level", key);
+      return false;
+    }
+    const std::string name = j[key].get<std::string>();
+    start = -1;
+    for (size_t i = 0; i < levels.size(); ++i)
+      if (levels[i].name == name) start = static_cast<int>(i);
+    if (start < 0) {
+      error = fmt::format("\"{}\" names \"{}\", which is not a level", key, name);
+      return false;
+    }
+  }
+  State& s = S();
+  s.levels = std::move(levels);
+  s.current = start;
+  ++s.version;
+  return true;
+}
+
+bool QualitySettings::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = fmt::format("\"{}\" could not be opened", path);
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!LoadFromText(text.str(), error)) {
+    error = fmt::format("\"{}\": {}", path, error);
+    return false;
+  }
+  return true;
+}
+
+void QualitySettings::LoadDefault() {
+  std::string error;
+  if (!Load(AssetPaths::DefaultRoot() + "/settings/quality.json", error)) {
+    log::Error("Quality levels: {}; using the built-in levels", error);
+    UseBuiltIn();
+  }
+}
+
+void QualitySettings::UseBuiltIn() {
+  State& s = S();
+  s.levels = BuiltIn();
+  s.current = static_cast<int>(s.levels.size()) - 1;
+  ++s.version;
+}
+
+int QualitySettings::LevelCount() { return static_cast<int>(S().levels.size()); }
+
+const QualityLevel& QualitySettings::Level(int index) {
+  const auto& levels = S().levels;
+  if (index < 0 || index >= static_cast<int>(levels.size())) return levels[static_cast<size_t>(S().current)];
+  return levels[static_cast<size_t>(index)];
+}
+
+const QualityLevel& QualitySettings::Current() { return S().levels[static_cast<size_t>(S().current)]; }
+int QualitySettings::CurrentIndex() { return S().current; }
+
+bool QualitySettings::SetLevel(int index) {
+  State& s = S();
+  if (index < 0 || index >= static_cast<int>(s.levels.size())) {
+    log::Error("Quality level {} does not exist (0..{})", index, s.levels.size() - 1);
+    return false;
+  }
+  if (s.current != index) {
+    s.current = index;
+    ++s.version;
+  }
+  return true;
+}
+
+int QualitySettings::IndexOf(std::string_view name) {
+  const auto& levels = S().levels;
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool QualitySettings::SetLevel(std::string_view name) {
+  const int index = IndexOf(name);
+  if (index < 0) {
+    log::Error("Quality level \"{}\" does not exist", name);
+    return false;
+  }
+  return SetLevel(index);
+}
+
+uint64_t QualitySettings::Version() { return S().version; }
+
+}  // namespace engine

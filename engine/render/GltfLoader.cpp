@@ -1,0 +1,395 @@
+#include "engine/render/GltfLoader.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_INCLUDE_STB_IMAGE
+#define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
+#include <fmt/format.h>
+#include <tiny_gltf.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/Matrix4x4.h"
+
+namespace engine {
+namespace {
+
+using Model = tinygltf::Model;
+
+struct Reader {
+  const Model& model;
+  std::string error;
+
+  bool Fail(std::string message) {
+    error = std::move(message);
+    return false;
+  }
+
+  // Checks an accessor's view and buffer and returns where its elements are.
+  bool Locate(int index, int type, const char* what, const unsigned char*& data, size_t& stride,
+              size_t& count, int& componentType, bool& normalized) {
+    if (index < 0 || index >= static_cast<int>(model.accessors.size()))
+      return Fail(
+          fmt::format("{}: accessor {} does not exist ({} accessors)", what, index, model.accessors.size()));
+    const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
+    if (a.sparse.isSparse)
+      return Fail(fmt::format("{}: accessor {} is sparse, which is not supported", what, index));
+    if (a.type != type) return Fail(fmt::format("{}: accessor {} has the wrong element type", what, index));
+    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(model.bufferViews.size()))
+      return Fail(fmt::format("{}: accessor {} names buffer view {}, which does not exist", what, index,
+                              a.bufferView));
+    const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
+    if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))
+      return Fail(fmt::format("{}: buffer view {} names buffer {}, which does not exist", what, a.bufferView,
+                              view.buffer));
+    const tinygltf::Buffer& buffer = model.buffers[static_cast<size_t>(view.buffer)];
+    const int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
+    const int components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
+    if (componentSize <= 0 || components <= 0)
+      return Fail(
+          fmt::format("{}: accessor {} has an unknown component type {}", what, index, a.componentType));
+    const size_t element = static_cast<size_t>(componentSize) * static_cast<size_t>(components);
+    stride = view.byteStride != 0 ? view.byteStride : element;
+    if (stride < element)
+      return Fail(fmt::format("{}: accessor {} has a stride shorter than its elements", what, index));
+    if (view.byteOffset + view.byteLength > buffer.data.size())
+      return Fail(fmt::format("{}: buffer view {} runs past the end of buffer {} ({} + {} > {} bytes)", what,
+                              a.bufferView, view.buffer, view.byteOffset, view.byteLength,
+                              buffer.data.size()));
+    const size_t needed = a.count == 0 ? 0 : a.byteOffset + stride * (a.count - 1) + element;
+    if (needed > view.byteLength)
+      return Fail(fmt::format("{}: accessor {} reads {} bytes from a buffer view of {} bytes", what, index,
+                              needed, view.byteLength));
+    data = buffer.data.data() + view.byteOffset + a.byteOffset;
+    count = a.count;
+    componentType = a.componentType;
+    normalized = a.normalized;
+    return true;
+  }
+
+  // Float vectors of `n` components (uvs may also be normalised bytes or shorts).
+  bool ReadVectors(int index, int type, int n, const char* what, std::vector<float>& out) {
+    const unsigned char* data = nullptr;
+    size_t stride = 0, count = 0;
+    int componentType = 0;
+    bool normalized = false;
+    if (!Locate(index, type, what, data, stride, count, componentType, normalized)) return false;
+    out.resize(count * static_cast<size_t>(n));
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned char* e = data + i * stride;
+      for (int k = 0; k < n; ++k) {
+        float v = 0.0f;
+        if (componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+          std::memcpy(&v, e + k * 4, 4);
+        } else if (normalized && componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
+          v = static_cast<float>(e[k]) / 255.0f;
+        } else if (normalized && componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+          uint16_t s;
+          std::memcpy(&s, e + k * 2, 2);
+          v = static_cast<float>(s) / 65535.0f;
+        } else {
+          return Fail(fmt::format("{}: accessor {} must hold floats", what, index));
+        }
+        if (!std::isfinite(v))
+          return Fail(fmt::format("{}: accessor {} holds a value that is not a number", what, index));
+        out[i * static_cast<size_t>(n) + static_cast<size_t>(k)] = v;
+      }
+    }
+    return true;
+  }
+
+  bool ReadIndices(int index, const char* what, std::vector<uint32_t>& out) {
+    const unsigned char* data = nullptr;
+    size_t stride = 0, count = 0;
+    int componentType = 0;
+    bool normalized = false;
+    if (!Locate(index, TINYGLTF_TYPE_SCALAR, what, data, stride, count, componentType, normalized))
+      return false;
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned char* e = data + i * stride;
+      switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+          out[i] = e[0];
+          break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+          uint16_t s;
+          std::memcpy(&s, e, 2);
+          out[i] = s;
+          break;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+          std::memcpy(&out[i], e, 4);
+          break;
+        default:
+          return Fail(fmt::format("{}: index accessor {} must hold unsigned integers", what, index));
+      }
+    }
+    return true;
+  }
+};
+
+// Triangle lists from the primitive's mode (strips and fans unrolled).
+bool ToTriangles(int mode, std::vector<uint32_t>& indices, std::string& error) {
+  if (mode == -1 || mode == TINYGLTF_MODE_TRIANGLES) {
+    if (indices.size() % 3 != 0) {
+      error = fmt::format("{} indices do not make whole triangles", indices.size());
+      return false;
+    }
+    return true;
+  }
+  std::vector<uint32_t> list;
+  if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+    for (size_t i = 2; i < indices.size(); ++i) {
+      const bool odd = (i % 2) == 1;
+      list.insert(list.end(),
+                  {indices[i - 2], odd ? indices[i] : indices[i - 1], odd ? indices[i - 1] : indices[i]});
+    }
+  } else if (mode == TINYGLTF_MODE_TRIANGLE_FAN) {
+    for (size_t i = 2; i < indices.size(); ++i)
+      list.insert(list.end(), {indices[0], indices[i - 1], indices[i]});
+  } else {
+    error = fmt::format("primitive mode {} (points or lines) has no triangles", mode);
+    return false;
+  }
+  indices = std::move(list);
+  return true;
+}
+
+Matrix4x4 NodeMatrix(const tinygltf::Node& node) {
+  if (node.matrix.size() == 16) {
+    Matrix4x4 m;
+    for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(node.matrix[static_cast<size_t>(i)]);
+    return m;
+  }
+  Vector3 t = Vector3::Zero(), s = Vector3::One();
+  Quaternion r = Quaternion::Identity();
+  if (node.translation.size() == 3)
+    t = {static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
+         static_cast<float>(node.translation[2])};
+  if (node.rotation.size() == 4)
+    r = {static_cast<float>(node.rotation[0]), static_cast<float>(node.rotation[1]),
+         static_cast<float>(node.rotation[2]), static_cast<float>(node.rotation[3])};
+  if (node.scale.size() == 3)
+    s = {static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]),
+         static_cast<float>(node.scale[2])};
+  return Matrix4x4::TRS(t, r, s);
+}
+
+struct Builder {
+  Reader reader;
+  std::vector<Vector3> positions;
+  std::vector<Vector3> normals;
+  std::vector<Vector2> uvs;
+  std::vector<std::vector<uint32_t>> subMeshes;
+  std::vector<int> subMeshMaterial;
+
+  bool AddMesh(int meshIndex, const Matrix4x4& world) {
+    const Model& model = reader.model;
+    if (meshIndex < 0 || meshIndex >= static_cast<int>(model.meshes.size()))
+      return reader.Fail(fmt::format("a node names mesh {}, which does not exist", meshIndex));
+    const tinygltf::Mesh& mesh = model.meshes[static_cast<size_t>(meshIndex)];
+    // Normals go through the inverse transpose. The file's front faces are counter-clockwise, ours
+    // clockwise: mirroring x keeps what the camera sees, so the index order turns round to keep the
+    // same faces in front, unless a mirroring node has turned it already.
+    const Matrix4x4 normalMatrix = world.Inverse().Transpose();
+    const bool mirroredNode =
+        Matrix4x4{world.m[0], world.m[1], world.m[2],  0, world.m[4], world.m[5], world.m[6], 0,
+                  world.m[8], world.m[9], world.m[10], 0, 0,          0,          0,          1}
+            .Determinant() < 0.0f;
+    const bool flips = !mirroredNode;
+    for (size_t p = 0; p < mesh.primitives.size(); ++p) {
+      const tinygltf::Primitive& prim = mesh.primitives[p];
+      const std::string what = fmt::format("mesh \"{}\" primitive {}", mesh.name, p);
+      if (prim.mode == TINYGLTF_MODE_POINTS || prim.mode == TINYGLTF_MODE_LINE ||
+          prim.mode == TINYGLTF_MODE_LINE_LOOP || prim.mode == TINYGLTF_MODE_LINE_STRIP)
+        continue;  // nothing to fill
+      auto position = prim.attributes.find("POSITION");
+      if (position == prim.attributes.end()) return reader.Fail(what + ": has no POSITION attribute");
+      std::vector<float> pos, nrm, uv;
+      if (!reader.ReadVectors(position->second, TINYGLTF_TYPE_VEC3, 3, what.c_str(), pos)) return false;
+      const size_t count = pos.size() / 3;
+      if (auto n = prim.attributes.find("NORMAL"); n != prim.attributes.end()) {
+        if (!reader.ReadVectors(n->second, TINYGLTF_TYPE_VEC3, 3, what.c_str(), nrm)) return false;
+        if (nrm.size() != pos.size()) return reader.Fail(what + ": NORMAL and POSITION counts differ");
+      }
+      if (auto t = prim.attributes.find("TEXCOORD_0"); t != prim.attributes.end()) {
+        if (!reader.ReadVectors(t->second, TINYGLTF_TYPE_VEC2, 2, what.c_str(), uv)) return false;
+        if (uv.size() / 2 != count) return reader.Fail(what + ": TEXCOORD_0 and POSITION counts differ");
+      }
+      std::vector<uint32_t> indices;
+      if (prim.indices >= 0) {
+        if (!reader.ReadIndices(prim.indices, what.c_str(), indices)) return false;
+      } else {
+        indices.resize(count);
+        for (size_t i = 0; i < count; ++i) indices[i] = static_cast<uint32_t>(i);
+      }
+      for (uint32_t i : indices)
+        if (i >= count)
+          return reader.Fail(fmt::format("{}: index {} is past its {} vertices", what, i, count));
+      std::string error;
+      if (!ToTriangles(prim.mode, indices, error)) return reader.Fail(what + ": " + error);
+      if (prim.material >= static_cast<int>(model.materials.size()))
+        return reader.Fail(fmt::format("{}: material {} does not exist", what, prim.material));
+
+      const uint32_t base = static_cast<uint32_t>(positions.size());
+      for (size_t i = 0; i < count; ++i) {
+        Vector3 v = world.MultiplyPoint3x4({pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]});
+        v.x = -v.x;  // right-handed file -> left-handed engine
+        positions.push_back(v);
+        if (!nrm.empty()) {
+          Vector3 n = normalMatrix.MultiplyVector({nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]}).Normalized();
+          n.x = -n.x;
+          normals.push_back(n);
+        } else {
+          normals.push_back(Vector3::Zero());
+        }
+        uvs.push_back(uv.empty() ? Vector2{0.0f, 0.0f} : Vector2{uv[i * 2], uv[i * 2 + 1]});
+      }
+      std::vector<uint32_t> tris(indices.size());
+      for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        tris[t] = base + indices[t];
+        tris[t + 1] = base + (flips ? indices[t + 2] : indices[t + 1]);
+        tris[t + 2] = base + (flips ? indices[t + 1] : indices[t + 2]);
+      }
+      if (nrm.empty()) {
+        // No normals in the file: area-weighted face normals of this primitive, as Mesh does.
+        for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+          const Vector3 a = positions[tris[t]], b = positions[tris[t + 1]], c = positions[tris[t + 2]];
+          const Vector3 n = Vector3::Cross(b - a, c - a);
+          for (int k = 0; k < 3; ++k) normals[tris[t + static_cast<size_t>(k)]] += n;
+        }
+        for (size_t i = base; i < normals.size(); ++i) normals[i] = normals[i].Normalized();
+      }
+      subMeshes.push_back(std::move(tris));
+      subMeshMaterial.push_back(prim.material);
+    }
+    return true;
+  }
+
+  bool AddNode(int index, const Matrix4x4& parent, int depth) {
+    const Model& model = reader.model;
+    if (index < 0 || index >= static_cast<int>(model.nodes.size()))
+      return reader.Fail(fmt::format("node {} does not exist", index));
+    if (depth > 64) return reader.Fail("the node hierarchy is deeper than 64 levels (a cycle?)");
+    const tinygltf::Node& node = model.nodes[static_cast<size_t>(index)];
+    const Matrix4x4 world = parent * NodeMatrix(node);
+    if (node.mesh >= 0 && !AddMesh(node.mesh, world)) return false;
+    for (int child : node.children)
+      if (!AddNode(child, world, depth + 1)) return false;
+    return true;
+  }
+};
+
+Color ColorFrom(const std::vector<double>& v, float alpha) {
+  return {v.size() > 0 ? static_cast<float>(v[0]) : 1.0f, v.size() > 1 ? static_cast<float>(v[1]) : 1.0f,
+          v.size() > 2 ? static_cast<float>(v[2]) : 1.0f, v.size() > 3 ? static_cast<float>(v[3]) : alpha};
+}
+
+}  // namespace
+
+LoadResult<GltfModel> LoadGltf(const std::string& path) {
+  using Result = LoadResult<GltfModel>;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    return Result::Fail(fmt::format("glTF \"{}\": no such file", path));
+  tinygltf::TinyGLTF loader;
+  Model model;
+  std::string err, warn;
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool ok = ext == ".glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
+                                : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+  if (!ok) {
+    if (err.empty()) err = warn.empty() ? "unreadable file" : warn;
+    while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+    return Result::Fail(fmt::format("glTF \"{}\": {}", path, err));
+  }
+
+  Builder b{Reader{model, {}}, {}, {}, {}, {}, {}};
+  bool built = true;
+  if (!model.scenes.empty()) {
+    const int sceneIndex =
+        model.defaultScene >= 0 && model.defaultScene < static_cast<int>(model.scenes.size())
+            ? model.defaultScene
+            : 0;
+    for (int node : model.scenes[static_cast<size_t>(sceneIndex)].nodes)
+      if (!(built = b.AddNode(node, Matrix4x4::Identity(), 0))) break;
+  } else {
+    for (size_t m = 0; m < model.meshes.size() && built; ++m)
+      built = b.AddMesh(static_cast<int>(m), Matrix4x4::Identity());
+  }
+  if (!built) return Result::Fail(fmt::format("glTF \"{}\": {}", path, b.reader.error));
+  if (b.subMeshes.empty())
+    return Result::Fail(fmt::format("glTF \"{}\": the scene holds no triangles", path));
+
+  GltfModel out;
+  out.mesh = std::make_unique<Mesh>();
+  out.mesh->SetName(std::filesystem::path(path).stem().string());
+  out.mesh->SetPath(path);
+  out.mesh->SetVertices(b.positions);
+  out.mesh->SetNormals(b.normals);
+  out.mesh->SetUvs(b.uvs);
+  out.mesh->SetSubMeshCount(static_cast<int>(b.subMeshes.size()));
+  for (size_t s = 0; s < b.subMeshes.size(); ++s)
+    out.mesh->SetTriangles(std::move(b.subMeshes[s]), static_cast<int>(s));
+  out.mesh->RecalculateBounds();
+  out.subMeshMaterial = std::move(b.subMeshMaterial);
+
+  // Images that materials use become textures (decoded by tinygltf into RGBA8).
+  std::vector<int> textureOfImage(model.images.size(), -1);
+  for (const tinygltf::Material& m : model.materials) {
+    GltfMaterial g;
+    g.name = m.name;
+    const auto& pbr = m.pbrMetallicRoughness;
+    g.baseColor = ColorFrom(pbr.baseColorFactor, 1.0f);
+    g.roughness = static_cast<float>(pbr.roughnessFactor);
+    g.metalness = static_cast<float>(pbr.metallicFactor);
+    g.emission = ColorFrom(m.emissiveFactor, 1.0f);
+    if (m.emissiveFactor.size() < 3) g.emission = Color::Black();
+    g.transparent = m.alphaMode == "BLEND";
+    g.doubleSided = m.doubleSided;
+    const int tex = pbr.baseColorTexture.index;
+    if (tex >= 0 && tex < static_cast<int>(model.textures.size())) {
+      const int source = model.textures[static_cast<size_t>(tex)].source;
+      if (source >= 0 && source < static_cast<int>(model.images.size())) {
+        const tinygltf::Image& image = model.images[static_cast<size_t>(source)];
+        if (textureOfImage[static_cast<size_t>(source)] < 0 && image.bits == 8 && image.component == 4 &&
+            !image.image.empty()) {
+          auto t = std::make_unique<Texture>();
+          t->SetName(image.name.empty() ? image.uri : image.name);
+          if (t->SetPixels(image.width, image.height, image.image)) {
+            textureOfImage[static_cast<size_t>(source)] = static_cast<int>(out.textures.size());
+            out.textures.push_back(std::move(t));
+          }
+        }
+        g.baseColorTexture = textureOfImage[static_cast<size_t>(source)];
+      }
+    }
+    out.materials.push_back(std::move(g));
+  }
+  return Result::Ok(std::move(out));
+}
+
+std::vector<std::unique_ptr<Material>> CreateGltfMaterials(const GltfModel& model) {
+  std::vector<std::unique_ptr<Material>> out;
+  for (const GltfMaterial& g : model.materials) {
+    auto m = std::make_unique<Material>();
+    m->SetName(g.name);
+    m->baseColor = g.baseColor;
+    m->roughness = g.roughness;
+    m->metalness = g.metalness;
+    m->emission = g.emission;
+    m->transparent = g.transparent;
+    m->doubleSided = g.doubleSided;
+    if (g.baseColorTexture >= 0 && g.baseColorTexture < static_cast<int>(model.textures.size()))
+      m->baseColorTexture = model.textures[static_cast<size_t>(g.baseColorTexture)].get();
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+}  // namespace engine

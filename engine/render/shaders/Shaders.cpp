@@ -1,0 +1,283 @@
+#include "engine/render/shaders/Shaders.h"
+
+namespace engine {
+namespace {
+
+// Shared by every fragment stage: colours are lit in linear space and encoded for the display last.
+constexpr const char* kDisplay = R"(
+vec3 LinearToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+)";
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aEmission;
+layout(location = 8) in vec4 aLightsA;
+layout(location = 9) in vec4 aLightsB;
+
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadowPos;
+flat out vec4 vEmission;
+flat out vec4 vLightsA;
+flat out vec4 vLightsB;
+
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec3 n = transpose(inverse(mat3(model))) * aNormal;
+  n = dot(n, n) > 1e-12 ? normalize(n) : vec3(0.0, 1.0, 0.0);
+  vWorldPos = world.xyz;
+  vNormal = n;
+  vUv = aUv;
+  vShadowPos = uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+  vEmission = aEmission;
+  vLightsA = aLightsA;
+  vLightsB = aLightsB;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+precision highp sampler2DShadow;
+
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform float uRoughness;
+uniform float uMetalness;
+uniform sampler2D uBaseMap;
+uniform vec3 uCameraPos;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientTop;
+uniform vec3 uAmbientBottom;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowsOn;
+uniform vec2 uShadowTexel;
+uniform vec4 uLightPositionRange[32];
+uniform vec4 uLightColorInner[32];
+uniform vec4 uLightDirectionOuter[32];
+
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadowPos;
+flat in vec4 vEmission;
+flat in vec4 vLightsA;
+flat in vec4 vLightsB;
+
+out vec4 fragColor;
+
+float SunShadow() {
+  if (uShadowsOn < 0.5) return 1.0;
+  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
+  return lit * 0.25;
+}
+
+// Lambert diffuse plus a normalised Blinn-Phong highlight; metals tint the highlight and lose the
+// diffuse part.
+vec3 Shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance) {
+  float ndl = max(dot(n, l), 0.0);
+  if (ndl <= 0.0) return vec3(0.0);
+  vec3 h = normalize(l + v);
+  float shininess = exp2(11.0 * (1.0 - clamp(uRoughness, 0.0, 1.0)) + 1.0);
+  float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.1327;
+  vec3 specColor = mix(vec3(0.04), albedo, uMetalness);
+  vec3 diffuse = albedo * (1.0 - uMetalness);
+  return (diffuse + specColor * spec) * radiance * ndl;
+}
+
+void main() {
+  vec4 base = uBaseColor * texture(uBaseMap, vUv);
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCameraPos - vWorldPos);
+  vec3 ambient = mix(uAmbientBottom, uAmbientTop, n.y * 0.5 + 0.5);
+  vec3 color = base.rgb * ambient * (1.0 - 0.5 * uMetalness);
+  color += Shade(base.rgb, n, v, uSunDirection, uSunColor * SunShadow());
+  for (int k = 0; k < 8; ++k) {
+    float slot = k < 4 ? vLightsA[k] : vLightsB[k - 4];
+    if (slot < 0.0) break;
+    int i = int(slot + 0.5);
+    vec4 pr = uLightPositionRange[i];
+    vec4 ci = uLightColorInner[i];
+    vec4 dout = uLightDirectionOuter[i];
+    vec3 toLight = pr.xyz - vWorldPos;
+    float d = length(toLight);
+    vec3 l = toLight / max(d, 1e-4);
+    float x = clamp(d / pr.w, 0.0, 1.0);
+    float window = 1.0 - x * x;
+    float cone = smoothstep(dout.w, ci.w, dot(-l, dout.xyz));
+    color += Shade(base.rgb, n, v, l, ci.rgb * (window * window * cone));
+  }
+  color += vEmission.w > 0.5 ? vEmission.rgb : uEmission;
+  fragColor = vec4(LinearToDisplay(color), base.a);
+}
+)";
+
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+
+uniform mat4 uViewProjection;
+
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kDepthFragment = R"(
+void main() {}
+)";
+
+constexpr const char* kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPos;
+
+out vec3 vDirection;
+
+void main() {
+  // One triangle over the whole screen, made from the vertex number.
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  // Homogeneous form so the interpolation across the screen stays exact.
+  vDirection = far.xyz - uCameraPos * far.w;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyBottom;
+
+in vec3 vDirection;
+out vec4 fragColor;
+
+void main() {
+  float y = normalize(vDirection).y;
+  vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(y, 0.6)) : mix(uSkyHorizon, uSkyBottom, pow(-y, 0.4));
+  fragColor = vec4(LinearToDisplay(c), 1.0);
+}
+)";
+
+constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aPositionSize;
+layout(location = 2) in vec4 aColor;
+
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+
+out vec2 vUv;
+out vec4 vColor;
+
+void main() {
+  vec3 world = aPositionSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aPositionSize.w;
+  vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(
+uniform sampler2D uTexture;
+uniform float uUseTexture;
+uniform float uAdditive;
+
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+
+void main() {
+  float disc = 1.0 - smoothstep(0.15, 0.5, length(vUv - vec2(0.5)));
+  vec4 c = uUseTexture > 0.5 ? vColor * texture(uTexture, vUv) : vec4(vColor.rgb, vColor.a * disc);
+  vec3 rgb = LinearToDisplay(c.rgb);
+  // Additive systems blend ONE, ONE: the alpha is folded into the colour.
+  fragColor = uAdditive > 0.5 ? vec4(rgb * c.a, 1.0) : vec4(rgb, c.a);
+}
+)";
+
+constexpr const char* kUnlitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+
+uniform mat4 uViewProjection;
+
+out vec2 vUv;
+out vec4 vColor;
+
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kUnlitFragment = R"(
+uniform sampler2D uTexture;
+uniform int uMode;  // 0 colour only, 1 times an RGBA texture, 2 alpha from a one-channel texture
+uniform float uAdditive;
+
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+
+void main() {
+  vec4 c = vColor;
+  if (uMode == 1) c *= texture(uTexture, vUv);
+  if (uMode == 2) c.a *= texture(uTexture, vUv).r;
+  vec3 rgb = LinearToDisplay(c.rgb);
+  fragColor = uAdditive > 0.5 ? vec4(rgb * c.a, 1.0) : vec4(rgb, c.a);
+}
+)";
+
+}  // namespace
+
+const std::vector<ShaderSource>& Shaders::All() {
+  static const std::vector<ShaderSource> all = {
+      {"lit", kLitVertex, kLitFragment},       {"depth", kDepthVertex, kDepthFragment},
+      {"sky", kSkyVertex, kSkyFragment},       {"particle", kParticleVertex, kParticleFragment},
+      {"unlit", kUnlitVertex, kUnlitFragment},
+  };
+  return all;
+}
+
+const ShaderSource* Shaders::Find(const std::string& name) {
+  for (const ShaderSource& s : All())
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+std::string Shaders::Compose(const char* body, bool gles) {
+  std::string text = gles ? "#version 300 es\n" : "#version 330 core\n";
+  text += "precision highp float;\nprecision highp int;\n";
+  // Every stage may call LinearToDisplay; the vertex stages simply leave it unused.
+  text += kDisplay;
+  text += body;
+  return text;
+}
+
+}  // namespace engine

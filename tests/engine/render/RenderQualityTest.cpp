@@ -1,0 +1,86 @@
+// Quality levels: the shipped file, reading and refusing level lists, and picking a level.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/QualitySettings.h"
+
+namespace {
+
+class RenderQuality : public ::testing::Test {
+ protected:
+  RenderQuality() { engine::QualitySettings::UseBuiltIn(); }
+  ~RenderQuality() override {
+    engine::QualitySettings::UseBuiltIn();
+    engine::Application::SetMobilePlatform(false);
+  }
+};
+
+TEST_F(RenderQuality, ShippedFileLoadsWithItsDefaultLevel) {
+  std::string error;
+  ASSERT_TRUE(
+      engine::QualitySettings::Load(std::string(ZAVRIN_SOURCE_DIR) + "/assets/settings/quality.json", error))
+      << error;
+  EXPECT_EQ(engine::QualitySettings::CurrentName(), "High");
+  const int low = engine::QualitySettings::IndexOf("Low");
+  ASSERT_GE(low, 0);
+  EXPECT_FALSE(engine::QualitySettings::Level(low).shadows);
+  EXPECT_EQ(engine::QualitySettings::Level(low).msaaSamples, 0);
+  // Levels get better down the list.
+  for (int i = 1; i < engine::QualitySettings::LevelCount(); ++i)
+    EXPECT_GE(engine::QualitySettings::Level(i).particleBudget,
+              engine::QualitySettings::Level(i - 1).particleBudget);
+}
+
+TEST_F(RenderQuality, PhonesStartAtTheirOwnDefault) {
+  engine::Application::SetMobilePlatform(true);
+  std::string error;
+  ASSERT_TRUE(engine::QualitySettings::LoadFromText(
+      R"({"default": "B", "defaultMobile": "A", "levels": [{"name": "A"}, {"name": "B"}]})", error));
+  EXPECT_EQ(engine::QualitySettings::CurrentName(), "A");
+}
+
+TEST_F(RenderQuality, BadListsAreRefusedWithTheReasonAndChangeNothing) {
+  struct Case {
+    const char* json;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"{ levels: ", "not valid JSON"},
+      {R"({"levels": []})", "non-empty \"levels\""},
+      {R"({"levels": [{"shadows": true}]})", "non-empty \"name\""},
+      {R"({"levels": [{"name": "A"}, {"name": "A"}]})", "listed twice"},
+      {R"({"levels": [{"name": "A", "msaaSamples": 3}]})", "msaaSamples 3"},
+      {R"({"levels": [{"name": "A", "shadowMapSize": 1000}]})", "not a power of two"},
+      {R"({"levels": [{"name": "A", "resolutionScale": 4}]})", "outside 0.25..2"},
+      {R"({"levels": [{"name": "A", "shadows": "yes"}]})", "true or false"},
+      {R"({"levels": [{"name": "A", "particleBudget": "many"}]})", "must be a number"},
+      {R"({"default": "Z", "levels": [{"name": "A"}]})", "not a level"},
+  };
+  const uint64_t version = engine::QualitySettings::Version();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::string error;
+    EXPECT_FALSE(engine::QualitySettings::LoadFromText(c.json, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  EXPECT_EQ(engine::QualitySettings::Version(), version);
+  EXPECT_EQ(engine::QualitySettings::LevelCount(), 3);
+}
+
+TEST_F(RenderQuality, LevelsAreSetByIndexOrNameAndUnknownOnesRefused) {
+  engine::LogCapture log;
+  const uint64_t v = engine::QualitySettings::Version();
+  EXPECT_TRUE(engine::QualitySettings::SetLevel("Low"));
+  EXPECT_EQ(engine::QualitySettings::CurrentIndex(), 0);
+  EXPECT_GT(engine::QualitySettings::Version(), v);
+  EXPECT_TRUE(engine::QualitySettings::SetLevel(1));
+  EXPECT_EQ(engine::QualitySettings::CurrentName(), "Medium");
+  EXPECT_FALSE(engine::QualitySettings::SetLevel(7));
+  EXPECT_FALSE(engine::QualitySettings::SetLevel("Insane"));
+  EXPECT_EQ(engine::QualitySettings::CurrentName(), "Medium");
+  EXPECT_TRUE(log.Contains("Quality level \"Insane\" does not exist"));
+  EXPECT_TRUE(log.Contains("Quality level 7 does not exist"));
+}
+
+}  // namespace
