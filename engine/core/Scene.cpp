@@ -38,19 +38,28 @@ SceneObject* Scene::Find(std::string_view path) const {
   return nullptr;
 }
 
-SceneObject* Scene::FindWithTag(std::string_view tag) const {
-  std::vector<SceneObject*> found;
-  FindObjectsWithTag(tag, found);
-  return found.empty() ? nullptr : found.front();
+namespace {
+// First active object with the tag, depth first; no list is built, it may run every frame.
+SceneObject* FirstTagged(const SceneObject& o, std::string_view tag) {
+  if (!o.ActiveInHierarchy() || o.IsDestroying()) return nullptr;
+  if (o.CompareTag(tag)) return const_cast<SceneObject*>(&o);
+  for (size_t i = 0; i < o.ChildCount(); ++i)
+    if (SceneObject* found = FirstTagged(*o.Child(i), tag)) return found;
+  return nullptr;
 }
 
-namespace {
 void CollectTagged(const SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out) {
   if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
   if (o.CompareTag(tag)) out.push_back(const_cast<SceneObject*>(&o));
   for (size_t i = 0; i < o.ChildCount(); ++i) CollectTagged(*o.Child(i), tag, out);
 }
 }  // namespace
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+  for (const auto& root : roots_)
+    if (SceneObject* found = FirstTagged(*root, tag)) return found;
+  return nullptr;
+}
 
 void Scene::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
   for (const auto& root : roots_) CollectTagged(*root, tag, out);

@@ -8,6 +8,9 @@
 #include "foundation/ResourcesSettings.h"
 #include "foundation/SceneField.h"
 #include "foundation/Settings.h"
+#include "ground/GroundDetection.h"
+#include "ground/ObjectGroundEntity.h"
+#include "ground/TerrainGroundEntity.h"
 
 namespace Zavrin {
 
@@ -23,6 +26,12 @@ void RegisterGameTypes() {
   types.AddAsset<Settings>("Settings");
   types.AddAsset<LayerSettings>("LayerSettings");
   types.AddRecord<SceneField>("SceneField");
+
+  // Ground surfaces.
+  types.AddComponent<GroundDetection>("GroundDetection");
+  types.AddComponent<IGroundEntity>("IGroundEntity");
+  types.AddComponent<ObjectGroundEntity, IGroundEntity>("ObjectGroundEntity");
+  types.AddComponent<TerrainGroundEntity, IGroundEntity>("TerrainGroundEntity");
 
   // Damage.
   types.AddComponent<DamageableObject>("DamageableObject");

@@ -1,0 +1,68 @@
+#include "ground/GroundDetection.h"
+
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "foundation/B.h"
+
+namespace Zavrin {
+namespace {
+size_t KindIndex(GroundType type) { return static_cast<size_t>(static_cast<int32_t>(type)); }
+}  // namespace
+
+void GroundDetection::AwakeSingleton() {
+  ConfigsDict.fill(nullptr);
+  for (const GroundConfig& config : Configs) {
+    const size_t kind = KindIndex(config.GroundType);
+    if (kind >= kKinds) continue;  // not a kind any wheel can ask for
+    if (ConfigsDict[kind]) {
+      engine::log::ErrorText("Has duplicate type configs");
+      continue;
+    }
+    ConfigsDict[kind] = &config;
+  }
+  defaultGroundConfig_ = Find(DefaultGroundType);
+}
+
+const GroundConfig* GroundDetection::Find(GroundType type) const {
+  const size_t kind = KindIndex(type);
+  return kind < kKinds ? ConfigsDict[kind] : nullptr;
+}
+
+const GroundConfig* GroundDetection::GetDefaultGroundConfig() {
+  if (!Instance()) {
+    ResourcesSettings* resources = B::ResourcesSettings();
+    if (engine::Template* t = resources ? resources->DefaultGroundDetection.Get() : nullptr) {
+      engine::Instantiate(*t);  // registers itself while it is being made
+      engine::log::InfoText("GroundDetection has been created");
+    }
+  }
+  GroundDetection* instance = Instance();
+  return instance ? instance->defaultGroundConfig_ : nullptr;
+}
+
+const GroundConfig* GroundDetection::GetGroundConfig(GroundType type) {
+  GroundDetection* instance = Instance();
+  if (!instance) {
+    engine::log::ErrorText("Scene without GroundDetection");
+    static const GroundConfig empty;  // nobody may change it: readers only ever see an empty record
+    return &empty;
+  }
+  const GroundConfig* config = instance->Find(type);
+  return config ? config : instance->defaultGroundConfig_;
+}
+
+IGroundEntity* GroundDetection::GetGroundEntity(engine::SceneObject* go) {
+  GroundDetection* instance = Instance();
+  if (!instance) {
+    engine::log::ErrorText("Scene without GroundDetection");
+    return nullptr;
+  }
+  if (!go) return nullptr;
+  auto& cache = instance->GroundsDictionary;
+  auto it = cache.find(go->Id());
+  if (it == cache.end()) it = cache.emplace(go->Id(), engine::Ref<IGroundEntity>(go->GetComponent<IGroundEntity>())).first;
+  return it->second.Get();
+}
+
+}  // namespace Zavrin
