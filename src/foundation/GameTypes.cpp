@@ -11,6 +11,10 @@
 #include "ground/GroundDetection.h"
 #include "ground/ObjectGroundEntity.h"
 #include "ground/TerrainGroundEntity.h"
+// --- vehicle spine ---
+#include "vehicles/VehicleController.h"
+#include "vehicles/Wheel.h"
+// --- end vehicle spine ---
 
 namespace Zavrin {
 
@@ -36,6 +40,11 @@ void RegisterGameTypes() {
   // Damage.
   types.AddComponent<DamageableObject>("DamageableObject");
   types.AddComponent<MoveableDO, DamageableObject>("MoveableDO");
+
+  // --- vehicle spine ---
+  types.AddComponent<Wheel, MoveableDO>("Wheel");
+  types.AddComponent<VehicleController>("VehicleController");
+  // --- end vehicle spine ---
 }
 
 }  // namespace Zavrin

@@ -1,0 +1,97 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Bounds.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
+#include "vehicles/Wheel.h"
+
+namespace engine {
+class Collider;
+}  // namespace engine
+
+namespace Zavrin {
+
+// The root of every vehicle (car, motorbike, trailer): its rigid body and wheels, its size measured
+// once, the trigger box computer drivers see it by, and the speed, drift angle and grounded state
+// derived every physics step.
+class VehicleController : public engine::Component {
+ public:
+  bool ShowBoundsGizmo = false;
+  std::string VehicleName;
+  std::vector<engine::Ref<Wheel>> Wheels;
+  engine::Ref<engine::SceneObject> COM;  // its local position becomes the body's centre of mass
+  // Body meshes whose visibility stands for the vehicle's; the largest renderer when left empty.
+  std::vector<engine::Ref<engine::MeshRenderer>> BaseViews;
+  engine::Ref<engine::SceneObject> FirstPersonCameraPos;
+
+  engine::Event<VehicleController*, const engine::Collision&> CollisionAction;      // first contact
+  engine::Event<VehicleController*, const engine::Collision&> CollisionStayAction;  // every step in contact
+  engine::Event<> BeforeResetVehicleAction;
+  engine::Event<> AfterResetVehicleAction;
+
+  bool IsPlayerVehicle = false;  // set and cleared by the player controller
+  bool IsLocalVehicle = true;    // simulated on this device
+  float LastCheckVisibleTime = 0;
+  bool _VehicleIsVisible = false;
+
+  engine::RigidBody* RB() const { return rb_.Get(); }
+  // The body's box in the vehicle's own axes: centre in the vehicle's local frame.
+  const engine::Bounds& Bounds() const { return bounds_; }
+  float Size() const { return size_; }  // the longest side of Bounds
+  bool VehicleIsGrounded() const { return vehicleIsGrounded_; }
+  float CurrentSpeed() const { return currentSpeed_; }    // m/s
+  float VelocityAngle() const { return velocityAngle_; }  // degrees, positive when drifting to the right
+  float PrevVelocityAngle() const { return prevVelocityAngle_; }
+  // Sampled at most twice a second of game time: asking costs nothing in between.
+  bool VehicleIsVisible();
+  float SpeedInHour() const;  // km/h or mph, as the game settings say
+  // 0 below 1 m/s, 1 moving forwards, -1 moving backwards (a velocity angle of 90 or more).
+  int VehicleDirection() const;
+
+  void OnCreate() override;
+  void PerPhysicsStep() override;
+  void LateFrame() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnCollisionStay(const engine::Collision& collision) final;
+  void OnTriggerEnter(engine::Collider& /*other*/) override {}
+  void OnTriggerExit(engine::Collider& /*other*/) override {}
+  // Upright, two metres higher, at rest, keeping the heading.
+  virtual void ResetVehicle();
+  // Repairs the body through the vehicle's damage controller.
+  virtual void RestoreVehicle();
+  // Draws the measured box when ShowBoundsGizmo is on.
+  virtual void DrawDebug();
+
+  static void Describe(engine::TypeBuilder<VehicleController>& t) {
+    t.Field("ShowBoundsGizmo", &VehicleController::ShowBoundsGizmo)
+        .Field("VehicleName", &VehicleController::VehicleName)
+        .Field("Wheels", &VehicleController::Wheels)
+        .Field("COM", &VehicleController::COM)
+        .Field("BaseViews", &VehicleController::BaseViews)
+        .Field("FirstPersonCameraPos", &VehicleController::FirstPersonCameraPos);
+  }
+
+  static constexpr const char* kAiDetectionColliderName = "Collider for AI detection";
+
+ private:
+  void MeasureBounds();
+
+  engine::Ref<engine::RigidBody> rb_;
+  engine::Bounds bounds_;
+  float size_ = 0;
+  bool vehicleIsGrounded_ = false;
+  float currentSpeed_ = 0;
+  float velocityAngle_ = 0;
+  float prevVelocityAngle_ = 0;
+  bool reportedBadVelocity_ = false;
+};
+
+}  // namespace Zavrin
