@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
   int fps = -1;
   std::string quality;
   std::string assetsRoot = engine::AssetPaths::DefaultRoot();
-  app.add_option("--scene", scene,
-                 "Scene to open: a scene file, or builtin:test / builtin:e2e / builtin:e2e-deform");
+  app.add_option(
+      "--scene", scene,
+      "Scene to open: a scene file, or builtin:test / builtin:e2e / builtin:e2e-deform / builtin:ui");
   app.add_option("--assets", assetsRoot, "The assets folder scene files take their assets from");
   app.add_option("--frames", frames, "Render this many frames, then quit (0: run until closed)")
       ->check(CLI::NonNegativeNumber);

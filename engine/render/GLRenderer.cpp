@@ -22,6 +22,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/UiDrawSource.h"
 #include "engine/render/WorldText.h"
 #include "engine/render/shaders/Shaders.h"
 
@@ -137,6 +138,10 @@ struct GLRenderer::Impl {
     GLuint id = 0;
     GLint viewProjection, texture, mode, additive;
   };
+  struct UiProgram {
+    GLuint id = 0;
+    GLint screenSize, texture, mode;
+  };
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vboBytes = 0, iboBytes = 0;
@@ -158,6 +163,7 @@ struct GLRenderer::Impl {
   SkyProgram sky;
   ParticleProgram particle;
   UnlitProgram unlit;
+  UiProgram ui;
 
   std::unordered_map<ObjectId, GpuMesh, ObjectIdHash> meshes;
   std::unordered_map<ObjectId, GpuTexture, ObjectIdHash> textures;
@@ -167,7 +173,9 @@ struct GLRenderer::Impl {
   StreamBuffer instances;
   StreamBuffer particleInstances;
   StreamBuffer unlitVertices;
-  GLuint particleVao = 0, quadVbo = 0, unlitVao = 0;
+  StreamBuffer uiVertices;
+  GLuint particleVao = 0, quadVbo = 0, unlitVao = 0, uiVao = 0;
+  std::unordered_map<const FontAtlas*, GLuint> uiFonts;
 
   // Off-screen targets.
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
@@ -211,6 +219,8 @@ struct GLRenderer::Impl {
   void DrawParticles(const CameraView& view, RenderStats& stats);
   void BuildUnlit(const CameraView& view, RenderStats& stats);
   void AddQuad(const Vector3 corners[4], const float uv[4][2], const Color& color);
+  void DrawUi(int screenWidth, int screenHeight, RenderStats& stats);
+  GLuint FontTexture(const FontAtlas& atlas);
   void CheckErrors(const char* where);
 };
 
@@ -221,7 +231,8 @@ bool GLRenderer::Impl::Init(std::string& error) {
   sky.id = depth.id ? BuildProgram("sky", gles, error) : 0;
   particle.id = sky.id ? BuildProgram("particle", gles, error) : 0;
   unlit.id = particle.id ? BuildProgram("unlit", gles, error) : 0;
-  if (!unlit.id) return false;
+  ui.id = unlit.id ? BuildProgram("ui", gles, error) : 0;
+  if (!ui.id) return false;
 
   auto at = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   lit.viewProjection = at(lit.id, "uViewProjection");
@@ -259,6 +270,9 @@ bool GLRenderer::Impl::Init(std::string& error) {
   unlit.texture = at(unlit.id, "uTexture");
   unlit.mode = at(unlit.id, "uMode");
   unlit.additive = at(unlit.id, "uAdditive");
+  ui.screenSize = at(ui.id, "uScreenSize");
+  ui.texture = at(ui.id, "uTexture");
+  ui.mode = at(ui.id, "uMode");
 
   // Samplers: colour maps on unit 0, the shadow map on unit 1.
   glUseProgram(lit.id);
@@ -268,6 +282,8 @@ bool GLRenderer::Impl::Init(std::string& error) {
   glUniform1i(particle.texture, 0);
   glUseProgram(unlit.id);
   glUniform1i(unlit.texture, 0);
+  glUseProgram(ui.id);
+  glUniform1i(ui.texture, 0);
   glUseProgram(0);
 
   const uint8_t pixel[4] = {255, 255, 255, 255};
@@ -306,6 +322,17 @@ bool GLRenderer::Impl::Init(std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+
+  glGenVertexArrays(1, &uiVao);
+  glBindVertexArray(uiVao);
+  uiVertices.Upload(GL_ARRAY_BUFFER, nullptr, 1024);
+  const GLsizei uiStride = sizeof(UiVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<const void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<const void*>(4 * sizeof(float)));
   glBindVertexArray(0);
 
   glFrontFace(GL_CW);  // clockwise triangles face the viewer in this left-handed engine
@@ -324,7 +351,9 @@ void GLRenderer::Impl::Destroy() {
   meshes.clear();
   for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
   textures.clear();
-  GLuint programs[] = {lit.id, depth.id, sky.id, particle.id, unlit.id};
+  GLuint programs[] = {lit.id, depth.id, sky.id, particle.id, unlit.id, ui.id};
+  for (auto& [atlas, id] : uiFonts) glDeleteTextures(1, &id);
+  uiFonts.clear();
   for (GLuint p : programs)
     if (p) glDeleteProgram(p);
   glDeleteTextures(1, &white);
@@ -334,6 +363,8 @@ void GLRenderer::Impl::Destroy() {
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &particleVao);
   glDeleteVertexArrays(1, &unlitVao);
+  glDeleteVertexArrays(1, &uiVao);
+  uiVertices.Release();
   glDeleteBuffers(1, &quadVbo);
   instances.Release();
   particleInstances.Release();
@@ -865,6 +896,64 @@ void GLRenderer::Impl::DrawView(const FrameData& frame, const CameraView& view, 
   glDisable(GL_BLEND);
 }
 
+GLuint GLRenderer::Impl::FontTexture(const FontAtlas& atlas) {
+  GLuint& id = uiFonts[&atlas];
+  if (id) return id;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas.Pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+void GLRenderer::Impl::DrawUi(int screenWidth, int screenHeight, RenderStats& stats) {
+  UiDrawSource* source = UiDrawSource::Current();
+  const UiDrawList* list = source ? source->BuildUiDrawList(screenWidth, screenHeight) : nullptr;
+  if (!list || list->batches.empty()) return;
+  stats.uiDrawCalls = static_cast<int>(list->batches.size());
+  stats.uiVertices = static_cast<int>(list->vertices.size());
+  // On top of everything, in order: no depth, blended, both windings (mirrored scales stay visible).
+  glViewport(0, 0, targetWidth, targetHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(ui.id);
+  glUniform2f(ui.screenSize, static_cast<float>(list->screenWidth > 0 ? list->screenWidth : screenWidth),
+              static_cast<float>(list->screenHeight > 0 ? list->screenHeight : screenHeight));
+  glBindVertexArray(uiVao);
+  uiVertices.Upload(GL_ARRAY_BUFFER, list->vertices.data(), list->vertices.size() * sizeof(UiVertex));
+  const GLsizei stride = sizeof(UiVertex);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(2 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
+  glActiveTexture(GL_TEXTURE0);
+  for (const UiBatch& b : list->batches) {
+    int mode = 0;
+    GLuint texture = white;
+    if (b.font) {
+      mode = 2;
+      texture = FontTexture(*b.font);
+    } else if (b.texture) {
+      mode = 1;
+      texture = TextureFor(b.texture);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1i(ui.mode, mode);
+    glDrawArrays(GL_TRIANGLES, b.firstVertex, b.vertexCount);
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
 // --- GLRenderer ---------------------------------------------------------------------------------------
 
 GLRenderer::GLRenderer(Window& window) : window_(window), impl_(std::make_unique<Impl>()) {}
@@ -908,6 +997,7 @@ void GLRenderer::Submit(const FrameData& frame, RenderStats& stats) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (const CameraView& view : frame.views) g.DrawView(frame, view, stats);
+  g.DrawUi(window_.Width(), window_.Height(), stats);
 
   if (g.msaaFbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaaFbo);

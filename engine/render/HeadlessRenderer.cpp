@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/UiDrawSource.h"
 #include "engine/render/WorldText.h"
 
 namespace engine {
@@ -55,6 +56,12 @@ void HeadlessRenderer::Submit(const FrameData& frame, RenderStats& stats) {
           stats.textGlyphs += cp != ' ' && cp != '\n' ? 1 : 0;
         }
   }
+  // The screen-space UI: built the same way, counted instead of drawn.
+  if (UiDrawSource* ui = UiDrawSource::Current())
+    if (const UiDrawList* list = ui->BuildUiDrawList(frame.targetWidth, frame.targetHeight)) {
+      stats.uiDrawCalls = static_cast<int>(list->batches.size());
+      stats.uiVertices = static_cast<int>(list->vertices.size());
+    }
   // Forget meshes that are gone, now and then, so the table does not grow with churn.
   if (frame.stamp % 256 == 0)
     std::erase_if(uploaded_, [](const auto& e) { return !Object::Resolve(e.first); });

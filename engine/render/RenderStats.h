@@ -18,6 +18,8 @@ struct RenderStats {
   int trailSegments = 0;
   int textGlyphs = 0;
   int debugLines = 0;
+  int uiDrawCalls = 0;  // screen-space UI runs (one per texture change in hierarchy order)
+  int uiVertices = 0;
 };
 
 }  // namespace engine

@@ -12,6 +12,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMeshes.h"
 #include "engine/render/WorldText.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
@@ -126,10 +133,79 @@ void BuildDeform(Kit& k) {
   };
 }
 
+// A UI element: an object with a rect pinned to `anchor` (pivot the same corner) under `parent`.
+SceneObject* UiBox(Scene& scene, const char* name, SceneObject* parent, Vector2 anchor, Vector2 position,
+                   Vector2 size) {
+  SceneObject* o = scene.CreateObject(name, parent);
+  o->AddComponent<RectTransform>()->SetAnchored(anchor, anchor, position, size);
+  return o;
+}
+
+Text* UiLabel(Scene& scene, SceneObject* parent, const char* text, Color color) {
+  SceneObject* o = scene.CreateObject("Label", parent);
+  o->AddComponent<RectTransform>()->Stretch(8.0f);
+  Text* t = o->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = 30.0f;
+  t->color = color;
+  return t;
+}
+
+// A canvas laid out for 640x360 over a dark scene: see TestScenes.h for where things land.
+void BuildUi(Kit& k) {
+  Camera* cam = k.MainCamera({0.0f, 0.0f, -5.0f}, Vector3::Zero());
+  cam->clear = CameraClear::SolidColor;
+  cam->backgroundColor = {0.05f, 0.05f, 0.05f, 1.0f};
+  k.scene.CreateObject("EventSystem")->AddComponent<EventSystem>();
+  SceneObject* root = k.scene.CreateObject("Canvas");
+  root->AddComponent<RectTransform>();
+  Canvas* canvas = root->AddComponent<Canvas>();
+  canvas->referenceResolution = {640.0f, 360.0f};
+  canvas->matchWidthOrHeight = 0.5f;
+
+  SceneObject* panel = UiBox(k.scene, "Panel", root, {0.0f, 1.0f}, {20.0f, -20.0f}, {260.0f, 140.0f});
+  Image* panelImage = panel->AddComponent<Image>();
+  panelImage->color = TestScenes::kUiPanelIdle;
+  Text* label = UiLabel(k.scene, panel, "Waiting", Color::White());
+
+  SceneObject* button = UiBox(k.scene, "Button", root, {0.0f, 1.0f}, {340.0f, -20.0f}, {240.0f, 140.0f});
+  button->AddComponent<Image>()->color = Color::White();
+  Button* b = button->AddComponent<Button>();
+  b->highlightedColor = {0.9f, 0.9f, 0.9f, 1.0f};
+  b->pressedColor = TestScenes::kUiButtonPressed;
+  UiLabel(k.scene, button, "Press", Color::Black());
+  Ref<Image> panelRef = panelImage;
+  Ref<Text> labelRef = label;
+  b->onClick.Add([panelRef, labelRef] {
+    if (Image* i = panelRef.Get()) i->color = TestScenes::kUiPanelClicked;
+    if (Text* t = labelRef.Get()) t->text = "Clicked";
+  });
+
+  SceneObject* slider = UiBox(k.scene, "Slider", root, {0.5f, 0.0f}, {0.0f, 60.0f}, {520.0f, 50.0f});
+  slider->GetComponent<RectTransform>()->pivot = {0.5f, 0.0f};
+  slider->AddComponent<Image>()->color = {0.25f, 0.25f, 0.25f, 1.0f};
+  SceneObject* area = k.scene.CreateObject("Fill Area", slider);
+  area->AddComponent<RectTransform>()->Stretch();
+  SceneObject* fill = k.scene.CreateObject("Fill", area);
+  RectTransform* fillRect = fill->AddComponent<RectTransform>();
+  fillRect->Stretch();
+  fill->AddComponent<Image>()->color = TestScenes::kUiSliderFill;
+  SceneObject* handle = k.scene.CreateObject("Handle", area);
+  RectTransform* handleRect = handle->AddComponent<RectTransform>();
+  handleRect->anchorMin = {0.0f, 0.0f};
+  handleRect->anchorMax = {0.0f, 1.0f};
+  handleRect->sizeDelta = {16.0f, 10.0f};
+  handle->AddComponent<Image>()->color = Color::White();
+  Slider* s = slider->AddComponent<Slider>();
+  s->fillRect = fillRect;
+  s->handleRect = handleRect;
+  s->value = 0.2f;
+}
+
 }  // namespace
 
 const std::vector<std::string>& TestScenes::Names() {
-  static const std::vector<std::string> names = {"test", "e2e", "e2e-deform"};
+  static const std::vector<std::string> names = {"test", "e2e", "e2e-deform", "ui"};
   return names;
 }
 
@@ -144,12 +220,14 @@ bool TestScenes::Build(std::string_view name, Runtime& runtime, MemoryAssetStore
     BuildE2e(k);
   } else if (name == "e2e-deform") {
     BuildDeform(k);
+  } else if (name == "ui") {
+    BuildUi(k);
   } else {
     known = false;
   }
   runtime.EndConstruction();
   if (!known) {
-    error = "no built-in scene \"" + std::string(name) + "\" (there are: test, e2e, e2e-deform)";
+    error = "no built-in scene \"" + std::string(name) + "\" (there are: test, e2e, e2e-deform, ui)";
     return false;
   }
   return true;

@@ -254,13 +254,48 @@ void main() {
 }
 )";
 
+// Screen-space UI: window pixels in, display colours out (no gamma step: designers pick UI colours
+// as they appear).
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+
+uniform vec2 uScreenSize;
+
+out vec2 vUv;
+out vec4 vColor;
+
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+uniform sampler2D uTexture;
+uniform int uMode;  // 0 colour only, 1 times an RGBA texture, 2 alpha from a one-channel texture
+
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+
+void main() {
+  vec4 c = vColor;
+  if (uMode == 1) c *= texture(uTexture, vUv);
+  if (uMode == 2) c.a *= texture(uTexture, vUv).r;
+  fragColor = c;
+}
+)";
+
 }  // namespace
 
 const std::vector<ShaderSource>& Shaders::All() {
   static const std::vector<ShaderSource> all = {
       {"lit", kLitVertex, kLitFragment},       {"depth", kDepthVertex, kDepthFragment},
       {"sky", kSkyVertex, kSkyFragment},       {"particle", kParticleVertex, kParticleFragment},
-      {"unlit", kUnlitVertex, kUnlitFragment},
+      {"unlit", kUnlitVertex, kUnlitFragment}, {"ui", kUiVertex, kUiFragment},
   };
   return all;
 }

@@ -1,0 +1,216 @@
+// End-to-end checks of the screen-space UI in the real game binary under a virtual X display: the
+// builtin:ui scene driven by input scripts (mouse click, mouse drag, a finger in --mobile mode),
+// checked by the mean colour of screen regions of the last frame.
+//
+// The binary is $ZAVRIN_BIN, else the `zavrin` beside the test program's folder, else on PATH.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string OnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && ::access((fs::path(dir) / name).c_str(), X_OK) == 0)
+      return (fs::path(dir) / name).string();
+    start = end + 1;
+  }
+  return "";
+}
+
+std::string GameBinary() {
+  if (const char* env = std::getenv("ZAVRIN_BIN"); env && *env) return env;
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path beside = self.parent_path().parent_path() / "zavrin";
+    if (::access(beside.c_str(), X_OK) == 0) return beside.string();
+  }
+  return OnPath("zavrin");
+}
+
+struct GameRun {
+  int status = -1;
+  std::string output;
+};
+
+// Under its own virtual display; a display that failed to start (parallel runs) is tried again.
+GameRun RunGame(const std::string& args, bool display = true) {
+  GameRun run;
+  const std::string prefix = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+  const std::string command =
+      prefix + (display ? "'" + OnPath("xvfb-run") + "' -a -s '-screen 0 1280x720x24' " : std::string()) +
+      "'" + GameBinary() + "' " + args + " 2>&1";
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) continue;
+    std::array<char, 512> buffer{};
+    run.output.clear();
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (run.output.find("xvfb-run: error") == std::string::npos) break;
+  }
+  return run;
+}
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+
+  // Mean colour (0..1) of [x0, x1) x [y0, y1), rows from the top.
+  std::array<float, 3> Mean(int x0, int y0, int x1, int y1) const {
+    std::array<double, 3> sum{};
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint8_t* p =
+            &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+        for (size_t c = 0; c < 3; ++c) sum[c] += p[c];
+        ++n;
+      }
+    return {static_cast<float>(sum[0] / n / 255.0), static_cast<float>(sum[1] / n / 255.0),
+            static_cast<float>(sum[2] / n / 255.0)};
+  }
+};
+
+// Where builtin:ui puts things at 640x360 (rows from the top): a region inside the panel away from
+// its label, the button's left end away from its caption, and a strip of the slider track at 60%
+// of its length (the track runs x 60..580, rows 250..300; the fill starts at value 0.2).
+constexpr std::array<int, 4> kPanel{30, 30, 90, 60};
+constexpr std::array<int, 4> kButton{350, 30, 400, 60};
+constexpr std::array<int, 4> kTrackAt60{350, 260, 400, 290};
+
+class UiE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (OnPath("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    ASSERT_FALSE(GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
+    const GameRun help = RunGame("--help", false);
+    if (help.output.find("--script") == std::string::npos)
+      GTEST_SKIP() << "zavrin does not take --script yet";
+    dir_ = fs::path(::testing::TempDir()) / ("zavrin-ui-e2e-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  // Runs builtin:ui for `frames` frames at 640x360 with an input script (none when empty) and loads
+  // the last frame.
+  void Run(const std::string& script, int frames, const std::string& extra, Shot& shot) {
+    std::string args =
+        "--scene builtin:ui --frames " + std::to_string(frames) + " --width 640 --height 360 " + extra;
+    if (!script.empty()) {
+      const fs::path file = dir_ / "input.jsonl";
+      std::ofstream(file) << script;
+      args += " --script '" + file.string() + "'";
+    }
+    const fs::path png = dir_ / "shot.png";
+    const GameRun run = RunGame(args + " --screenshot '" + png.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    int channels = 0;
+    stbi_uc* data = stbi_load(png.c_str(), &shot.width, &shot.height, &channels, 3);
+    ASSERT_NE(data, nullptr) << "no readable PNG at " << png;
+    shot.rgb.assign(data, data + static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
+    stbi_image_free(data);
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 360);
+  }
+  static std::array<float, 3> At(const Shot& s, const std::array<int, 4>& r) {
+    return s.Mean(r[0], r[1], r[2], r[3]);
+  }
+
+  fs::path dir_;
+};
+
+// Untouched, the panel is blue and the slider track at 60% is the dark track (the fill ends at 20%);
+// the button is white.
+TEST_F(UiE2e, SceneShowsBluePanelWhiteButtonAndShortFill) {
+  Shot s;
+  ASSERT_NO_FATAL_FAILURE(Run("", 4, "", s));
+  const auto panel = At(s, kPanel), button = At(s, kButton), track = At(s, kTrackAt60);
+  EXPECT_GT(panel[2], 0.7f);
+  EXPECT_LT(panel[1], 0.45f);
+  EXPECT_GT(button[0] + button[1] + button[2], 2.6f);
+  EXPECT_LT(track[0], 0.4f) << "the fill should not reach 60% yet";
+}
+
+// Mouse over the button, pressed in frame 2, released in frame 3: its handler turned the panel green.
+TEST_F(UiE2e, MouseClickOnButtonRunsHandlerThatTurnsPanelGreen) {
+  Shot s;
+  ASSERT_NO_FATAL_FAILURE(
+      Run("{\"frame\": 1, \"mouse\": [460, 270]}\n"
+          "{\"frame\": 2, \"keyDown\": [\"Mouse0\"]}\n"
+          "{\"frame\": 3, \"keyUp\": [\"Mouse0\"]}\n"
+          "{\"frame\": 6, \"end\": true}\n",
+          6, "", s));
+  const auto panel = At(s, kPanel);
+  EXPECT_GT(panel[1], 0.6f) << "the panel should be green";
+  EXPECT_LT(panel[2], 0.4f);
+}
+
+// Pressed off the button, released over it: no click, the panel stays blue.
+TEST_F(UiE2e, PressOutsideReleaseOverButtonDoesNotClick) {
+  Shot s;
+  ASSERT_NO_FATAL_FAILURE(
+      Run("{\"frame\": 1, \"mouse\": [310, 270]}\n"
+          "{\"frame\": 2, \"keyDown\": [\"Mouse0\"]}\n"
+          "{\"frame\": 3, \"mouse\": [460, 270]}\n"
+          "{\"frame\": 4, \"keyUp\": [\"Mouse0\"]}\n"
+          "{\"frame\": 6, \"end\": true}\n",
+          6, "", s));
+  EXPECT_GT(At(s, kPanel)[2], 0.7f);
+}
+
+// Grabbing the slider at its fill's end (20%, x 164) and dragging to 80% (x 476): the red fill now
+// covers the track at 60%.
+TEST_F(UiE2e, MouseDragMovesSliderFill) {
+  Shot s;
+  ASSERT_NO_FATAL_FAILURE(
+      Run("{\"frame\": 1, \"mouse\": [164, 85]}\n"
+          "{\"frame\": 2, \"keyDown\": [\"Mouse0\"]}\n"
+          "{\"frame\": 3, \"mouse\": [250, 85]}\n"
+          "{\"frame\": 4, \"mouse\": [350, 85]}\n"
+          "{\"frame\": 5, \"mouse\": [476, 85]}\n"
+          "{\"frame\": 6, \"keyUp\": [\"Mouse0\"]}\n"
+          "{\"frame\": 8, \"end\": true}\n",
+          8, "", s));
+  const auto track = At(s, kTrackAt60);
+  EXPECT_GT(track[0], 0.7f) << "the fill should reach past 60%";
+  EXPECT_LT(track[1], 0.3f);
+  // And it stops near 80%: the track at 95% is still dark.
+  EXPECT_LT(s.Mean(555, 260, 575, 290)[0], 0.4f);
+}
+
+// In mobile mode a finger held on the button presses it: the button shows its yellow pressed tint.
+TEST_F(UiE2e, TouchInMobileModePressesButton) {
+  Shot s;
+  ASSERT_NO_FATAL_FAILURE(
+      Run("{\"frame\": 2, \"touches\": [{\"id\": 0, \"pos\": [460, 270]}]}\n"
+          "{\"frame\": 6, \"end\": true}\n",
+          6, "--mobile", s));
+  const auto button = At(s, kButton);
+  EXPECT_GT(button[0], 0.85f);
+  EXPECT_GT(button[1], 0.65f);
+  EXPECT_LT(button[2], 0.25f) << "the pressed tint is yellow";
+}
+
+}  // namespace
