@@ -61,6 +61,12 @@ void BulletVehicleWorld::Drive(float speed) {
     const float force = v->getCurrentSpeedKmHour() / 3.6f < speed ? 900.0f : 0.0f;
     v->applyEngineForce(force, 2);
     v->applyEngineForce(force, 3);
+    btRigidBody* body = v->getRigidBody();
+    btTransform pose = body->getWorldTransform();
+    if (pose.getOrigin().z() > 1500) {  // back before the floor ends
+      pose.getOrigin().setZ(pose.getOrigin().z() - 1500);
+      body->setWorldTransform(pose);
+    }
   }
 }
 

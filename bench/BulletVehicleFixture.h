@@ -23,7 +23,8 @@ class BulletVehicleWorld {
   BulletVehicleWorld(int count, const TestVehicleLayout& layout = {});
   ~BulletVehicleWorld();
   void Step(float dt) { world_->stepSimulation(dt, 0); }
-  // Drives the rear wheels while a car is slower than `speed` (m/s).
+  // Drives the rear wheels while a car is slower than `speed` (m/s); cars near the end of the floor
+  // jump back.
   void Drive(float speed);
   float MeanSpeed() const;
 

@@ -31,9 +31,14 @@ void Vehicles_Ours(benchmark::State& state) {
         scene, {(i % side) * layout.spacing, test::kTestVehicleRideHeight, (i / side) * layout.spacing}));
     for (auto* w : cars.back().wheels) w->ConfigureVehicleSubsteps(40, 20, 20);
   }
-  // Cruise at about 15 m/s so every run measures cars rolling on the ground, however long it lasts.
+  // Cruise at about 15 m/s, and jump back before the floor ends, so every run measures cars rolling
+  // on the ground however long it lasts.
   auto drive = [&cars] {
-    for (auto& car : cars) car.SetMotor(car.body->Velocity().z < 15 ? 300.0f : 0.0f);
+    for (auto& car : cars) {
+      car.SetMotor(car.body->Velocity().z < 15 ? 300.0f : 0.0f);
+      const engine::Vector3 p = car.root->Position();
+      if (p.z > 1500) car.body->SetPosition({p.x, p.y, p.z - 1500});
+    }
   };
   const double step = engine::Time::FixedDeltaTime();
   for (int i = 0; i < 100; ++i) {

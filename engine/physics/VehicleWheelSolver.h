@@ -2,7 +2,9 @@
 // The tyre and suspension model of the wheel collider, on its own so it can be tested and measured
 // without a physics world. One call integrates every wheel of one vehicle body over one physics
 // step in sub-steps against contact planes found once per step, adding the wheels' impulses to a
-// private copy of the body's velocity so each sub-step sees what the previous ones did.
+// private copy of the body's velocity so each sub-step sees what the previous ones did. Within a
+// sub-step all wheels see the same velocity and their impulses go in together (four wheels per
+// instruction); the hold and bottom-out constraints share their correction among the wheels.
 #include <cstdint>
 #include <span>
 
