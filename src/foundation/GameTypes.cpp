@@ -15,6 +15,12 @@
 #include "vehicles/VehicleController.h"
 #include "vehicles/Wheel.h"
 // --- end vehicle spine ---
+// --- car ---
+#include "vehicles/CarController.h"
+#include "vehicles/EngineConfig.h"
+#include "vehicles/GearboxConfig.h"
+#include "vehicles/SteerConfig.h"
+// --- end car ---
 
 namespace Zavrin {
 
@@ -45,6 +51,13 @@ void RegisterGameTypes() {
   types.AddComponent<Wheel, MoveableDO>("Wheel");
   types.AddComponent<VehicleController>("VehicleController");
   // --- end vehicle spine ---
+
+  // --- car ---
+  types.AddRecord<EngineConfig>(EngineConfig::kTypeName);
+  types.AddRecord<GearboxConfig>(GearboxConfig::kTypeName);
+  types.AddRecord<SteerConfig>(SteerConfig::kTypeName);
+  types.AddComponent<CarController, VehicleController>("CarController");
+  // --- end car ---
 }
 
 }  // namespace Zavrin

@@ -3,8 +3,12 @@
 // four Wheels on wheel colliders, each with a visual wheel (mesh, two child parts and a switched-off
 // collider for when it comes off). Same layout as TestVehicle, so kTestVehicleRideHeight holds.
 // Also the surroundings the vehicle reads: the settings asset, a ground detection and a floor.
+// The vehicle component may be any VehicleController (a car); `configure` sets it up before its
+// OnCreate runs, while the whole vehicle is already built.
 #include <array>
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/MeshFilter.h"
@@ -20,10 +24,29 @@
 #include "ground/GroundDetection.h"
 #include "support/SceneTestContext.h"
 #include "support/TestVehicle.h"
+#include "vehicles/ICarControl.h"
 #include "vehicles/VehicleController.h"
 #include "vehicles/Wheel.h"
 
 namespace test {
+
+// A driver whose six values a test sets by hand.
+class ScriptedCarControl : public engine::Component, public Zavrin::ICarControl {
+ public:
+  float acceleration = 0;
+  float brakeReverse = 0;
+  float horizontal = 0;
+  float pitch = 0;
+  bool handBrake = false;
+  bool boost = false;
+
+  float Acceleration() const override { return acceleration; }
+  float BrakeReverse() const override { return brakeReverse; }
+  float Horizontal() const override { return horizontal; }
+  float Pitch() const override { return pitch; }
+  bool HandBrake() const override { return handBrake; }
+  bool Boost() const override { return boost; }
+};
 
 struct WheeledVehicle {
   engine::SceneObject* root = nullptr;
@@ -39,9 +62,12 @@ struct WheeledVehicle {
 // 0.15 below each suspension top.
 constexpr float kViewDrop = 0.15f;
 
+template <typename TVehicle = Zavrin::VehicleController>
 inline WheeledVehicle CreateWheeledVehicle(
     SceneTestContext& ctx, const engine::Vector3& position,
-    const engine::Quaternion& rotation = engine::Quaternion::Identity()) {
+    const engine::Quaternion& rotation = engine::Quaternion::Identity(),
+    const std::type_identity_t<std::function<void(TVehicle&)>>& configure = {}) {
+  static_assert(std::is_base_of_v<Zavrin::VehicleController, TVehicle>);
   engine::Mesh* bodyMesh =
       ctx.assets.Add("meshes/vehicle body", engine::PrimitiveMeshes::Box({1.8f, 1.0f, 4.2f}));
   engine::Mesh* wheelMesh =
@@ -55,7 +81,8 @@ inline WheeledVehicle CreateWheeledVehicle(
   v.body->mass = 1200;
   v.body->allowSleeping = false;
   v.root->AddComponent<engine::BoxCollider>()->size = {1.8f, 1.0f, 4.2f};
-  v.vehicle = v.root->AddComponent<Zavrin::VehicleController>();
+  TVehicle* typed = v.root->AddComponent<TVehicle>();
+  v.vehicle = typed;
   v.vehicle->VehicleName = "test car";
   v.vehicle->COM = ctx.Create("COM", v.root);
 
@@ -99,6 +126,7 @@ inline WheeledVehicle CreateWheeledVehicle(
     v.vehicle->Wheels.emplace_back(w);
   }
   for (int i = 0; i < 4; ++i) v.wheels[i]->AntiRollWheel = v.wheels[i ^ 1];
+  if (configure) configure(*typed);
   runtime.EndConstruction();
   return v;
 }
