@@ -1,4 +1,5 @@
 // The game: opens the window, runs the engine loop with the GL renderer and shows a scene.
+//   zavrin                                           the car test scene (scenes/CarTest.json)
 //   zavrin --scene builtin:test                      a scene built in code (see TestScenes.h)
 //   zavrin --scene scenes/Garage.json                a scene file (relative to assets/, or any file)
 //   zavrin --scene <scene> --frames 3 --screenshot a.png   renders 3 frames, writes the last, quits
@@ -90,7 +91,7 @@ void Report(const engine::Renderer& renderer, engine::Runtime& runtime) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Zavrin"};
-  std::string scene = "builtin:test";
+  std::string scene = "scenes/CarTest.json";
   int frames = 0;
   std::string screenshot;
   int width = 1280, height = 720;

@@ -97,10 +97,10 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance) {
   if (ndl <= 0.0) return vec3(0.0);
   vec3 h = normalize(l + v);
   float shininess = exp2(11.0 * (1.0 - clamp(uRoughness, 0.0, 1.0)) + 1.0);
-  float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.1327;
+  float highlight = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.1327;
   vec3 specColor = mix(vec3(0.04), albedo, uMetalness);
   vec3 diffuse = albedo * (1.0 - uMetalness);
-  return (diffuse + specColor * spec) * radiance * ndl;
+  return (diffuse + specColor * highlight) * radiance * ndl;
 }
 
 void main() {
