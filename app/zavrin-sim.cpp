@@ -1,14 +1,20 @@
 // Headless runs of the game: content checks, benches and simulations without a window.
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/ContentValidator.h"
-#include "engine/platform/EngineTypes.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/EngineTypes.h"
 #include "foundation/GameTypes.h"
+#include "tools/CarPlot.h"
+#include "tools/CarTestBench.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Zavrin headless simulator"};
@@ -18,13 +24,31 @@ int main(int argc, char** argv) {
   double seconds = 1.0;
   run->add_option("--seconds", seconds, "Simulated seconds")->check(CLI::PositiveNumber);
 
-  auto* types = app.add_subcommand("types", "List the registered component and record types and their fields");
+  auto* types =
+      app.add_subcommand("types", "List the registered component and record types and their fields");
 
   auto* validate = app.add_subcommand("validate", "Check content files (all of assets/ by default)");
   std::vector<std::string> validatePaths;
   std::string assetsRoot = engine::AssetPaths::DefaultRoot();
   validate->add_option("paths", validatePaths, "Files or folders to check");
   validate->add_option("--assets", assetsRoot, "The assets folder");
+
+  auto* cartest = app.add_subcommand("cartest", "Drive a car template by script and measure it");
+  std::string carTemplate, carScene, carCsv, carPlot;
+  bool codeCar = false;
+  cartest->add_option("template", carTemplate, "The car template, a path in the assets folder");
+  cartest->add_flag("--code-car", codeCar, "Drive the bench's own car built in code instead of a template");
+  cartest->add_option("--scene", carScene, "A scene to drive in instead of the flat bench ground");
+  cartest->add_option("--csv", carCsv, "Write the figures and the full-throttle trace here");
+  cartest->add_option("--plot", carPlot, "Draw speed, RPM and gear of the full-throttle run into this PNG");
+  cartest->add_option("--assets", assetsRoot, "The assets folder");
+
+  auto* plot = app.add_subcommand("plot", "Draw the columns of a CSV file with a time column into a PNG");
+  std::string plotCsv, plotPng;
+  std::vector<std::string> plotColumns{"speed", "rpm", "gear"};
+  plot->add_option("csv", plotCsv, "The CSV file")->required();
+  plot->add_option("png", plotPng, "The PNG to write")->required();
+  plot->add_option("--columns", plotColumns, "The columns to draw, by name")->delimiter(',');
 
   CLI11_PARSE(app, argc, argv);
   engine::RegisterEngineTypes();
@@ -49,9 +73,51 @@ int main(int argc, char** argv) {
     const size_t problems = validator.Run(validatePaths);
     for (const std::string& p : validator.Problems()) fmt::print("{}\n", p);
     for (const std::string& w : validator.Warnings()) fmt::print("warning: {}\n", w);
-    fmt::print("{} files checked, {} skipped, {} problems\n", validator.FilesChecked(), validator.FilesSkipped(),
-               problems);
+    fmt::print("{} files checked, {} skipped, {} problems\n", validator.FilesChecked(),
+               validator.FilesSkipped(), problems);
     return problems == 0 ? 0 : 1;
+  }
+  if (*cartest) {
+    if (carTemplate.empty() == !codeCar) {
+      fmt::print(stderr, "cartest: give a car template or --code-car\n");
+      return 2;
+    }
+    std::unique_ptr<Zavrin::CarBenchCourse> course;
+    if (codeCar) {
+      course = std::make_unique<Zavrin::CodeCarCourse>();
+    } else {
+      course = std::make_unique<Zavrin::TemplateCarCourse>(assetsRoot, carTemplate, carScene);
+    }
+    Zavrin::CarTestBench bench(*course);
+    Zavrin::CarBenchFigures figures;
+    if (!bench.Run(figures)) {
+      fmt::print(stderr, "cartest: {} cannot be driven (see the log above)\n",
+                 codeCar ? std::string("the code-built car") : carTemplate);
+      return 1;
+    }
+    fmt::print("{}", Zavrin::FormatCarBenchReport(figures));
+    if (!carCsv.empty() && !Zavrin::WriteCarBenchCsv(figures, carCsv)) return 1;
+    if (!carPlot.empty()) {
+      Zavrin::PlotData data;
+      data.time.reserve(figures.trace.size());
+      data.series = {{"speed km/h", {}}, {"rpm", {}}, {"gear", {}}};
+      for (const Zavrin::CarBenchSample& s : figures.trace) {
+        data.time.push_back(s.time);
+        data.series[0].values.push_back(s.speedKmh);
+        data.series[1].values.push_back(s.rpm);
+        data.series[2].values.push_back(static_cast<float>(s.gear));
+      }
+      if (!Zavrin::WritePlotPng(data, carPlot)) return 1;
+    }
+  }
+  if (*plot) {
+    Zavrin::PlotData data;
+    std::string reason;
+    if (!Zavrin::ReadPlotCsv(plotCsv, plotColumns, data, reason)) {
+      fmt::print(stderr, "plot: {}: {}\n", plotCsv, reason);
+      return 1;
+    }
+    if (!Zavrin::WritePlotPng(data, plotPng)) return 1;
   }
   return 0;
 }

@@ -4,13 +4,34 @@
 
 namespace bench {
 
+void* ChassisIgnoringRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+  struct Callback : btCollisionWorld::ClosestRayResultCallback {
+    Callback(const btVector3& a, const btVector3& b, const btCollisionObject* skip)
+        : ClosestRayResultCallback(a, b), skip_(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return proxy->m_clientObject != skip_ && ClosestRayResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* skip_;
+  } callback(from, to, chassis);
+  world_->rayTest(from, to, callback);
+  if (!callback.hasHit()) return nullptr;
+  const btRigidBody* body = btRigidBody::upcast(callback.m_collisionObject);
+  if (!body || !body->hasContactResponse()) return nullptr;
+  result.m_hitPointInWorld = callback.m_hitPointWorld;
+  result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
+  result.m_distFraction = callback.m_closestHitFraction;
+  return const_cast<btRigidBody*>(body);
+}
+
 BulletVehicleWorld::BulletVehicleWorld(int count, const TestVehicleLayout& l)
     : dispatcher_(std::make_unique<btCollisionDispatcher>(&config_)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), &config_)) {
   world_->setGravity(btVector3(0, -9.81f, 0));
-  groundShape_ = std::make_unique<btBoxShape>(btVector3(2000, 1, 2000));
+  // A box 400 m wide: Bullet's ray test against boxes a kilometre or more across misses (its convex
+  // cast loses precision), so the cars drive round within it (see Drive).
+  groundShape_ = std::make_unique<btBoxShape>(btVector3(kFloorHalf, 1, kFloorHalf));
   ground_ = std::make_unique<btRigidBody>(0, nullptr, groundShape_.get());
   ground_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
   world_->addRigidBody(ground_.get());
@@ -18,7 +39,6 @@ BulletVehicleWorld::BulletVehicleWorld(int count, const TestVehicleLayout& l)
   chassisShape_ = std::make_unique<btBoxShape>(btVector3(l.halfWidth, l.halfHeight, l.halfLength));
   btVector3 inertia;
   chassisShape_->calculateLocalInertia(l.mass, inertia);
-  raycaster_ = std::make_unique<btDefaultVehicleRaycaster>(world_.get());
   btRaycastVehicle::btVehicleTuning tuning;
   tuning.m_suspensionStiffness = 30;
   tuning.m_suspensionDamping = 4.4f;
@@ -37,7 +57,9 @@ BulletVehicleWorld::BulletVehicleWorld(int count, const TestVehicleLayout& l)
     body->setActivationState(DISABLE_DEACTIVATION);
     world_->addRigidBody(body);
 
-    auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body, raycaster_.get());
+    raycasters_.push_back(std::make_unique<ChassisIgnoringRaycaster>(world_.get()));
+    raycasters_.back()->chassis = body;
+    auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body, raycasters_.back().get());
     vehicle->setCoordinateSystem(0, 1, 2);
     const btVector3 down(0, -1, 0), axle(-1, 0, 0);
     for (int w = 0; w < 4; ++w) {
@@ -61,10 +83,12 @@ void BulletVehicleWorld::Drive(float speed) {
     const float force = v->getCurrentSpeedKmHour() / 3.6f < speed ? 900.0f : 0.0f;
     v->applyEngineForce(force, 2);
     v->applyEngineForce(force, 3);
+    // Jump back before the edge of the floor, whichever way the car goes.
     btRigidBody* body = v->getRigidBody();
     btTransform pose = body->getWorldTransform();
-    if (pose.getOrigin().z() > 1500) {  // back before the floor ends
-      pose.getOrigin().setZ(pose.getOrigin().z() - 1500);
+    const btScalar z = pose.getOrigin().z();
+    if (std::fabs(z) > kFloorHalf - 50) {
+      pose.getOrigin().setZ(z - std::copysign(kFloorHalf * 1.5f, z));
       body->setWorldTransform(pose);
     }
   }

@@ -18,12 +18,27 @@ struct TestVehicleLayout {
   float spacing = 12;  // metres between cars in the grid
 };
 
+// Bullet's default raycaster also hits the vehicle's own chassis, which our wheel tops sit inside;
+// this one leaves the chassis out, as a vehicle built on btRaycastVehicle would.
+class ChassisIgnoringRaycaster : public btVehicleRaycaster {
+ public:
+  explicit ChassisIgnoringRaycaster(btDynamicsWorld* world) : world_(world) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+  const btCollisionObject* chassis = nullptr;
+
+ private:
+  btDynamicsWorld* world_;
+};
+
+// Half the width of the test floor both vehicle benchmarks drive on.
+constexpr float kFloorHalf = 200;
+
 class BulletVehicleWorld {
  public:
   BulletVehicleWorld(int count, const TestVehicleLayout& layout = {});
   ~BulletVehicleWorld();
   void Step(float dt) { world_->stepSimulation(dt, 0); }
-  // Drives the rear wheels while a car is slower than `speed` (m/s); cars near the end of the floor
+  // Drives the rear wheels while a car is slower than `speed` (m/s); cars near the floor's edge
   // jump back.
   void Drive(float speed);
   float MeanSpeed() const;
@@ -34,9 +49,10 @@ class BulletVehicleWorld {
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
-  std::unique_ptr<btBoxShape> groundShape_, chassisShape_;
+  std::unique_ptr<btCollisionShape> groundShape_;
+  std::unique_ptr<btBoxShape> chassisShape_;
   std::unique_ptr<btRigidBody> ground_;
-  std::unique_ptr<btDefaultVehicleRaycaster> raycaster_;
+  std::vector<std::unique_ptr<ChassisIgnoringRaycaster>> raycasters_;
   std::vector<std::unique_ptr<btDefaultMotionState>> states_;
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
   std::vector<std::unique_ptr<btRaycastVehicle>> vehicles_;

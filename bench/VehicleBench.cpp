@@ -22,7 +22,7 @@ void Vehicles_Ours(benchmark::State& state) {
   engine::Scene& scene = runtime.ActiveScene();
   auto* floor = scene.CreateObject("floor");
   floor->SetPosition({0, -1, 0});
-  floor->AddComponent<engine::BoxCollider>()->size = {4000, 2, 4000};
+  floor->AddComponent<engine::BoxCollider>()->size = {2 * bench::kFloorHalf, 2, 2 * bench::kFloorHalf};
   const bench::TestVehicleLayout layout;
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
   std::vector<test::TestVehicle> cars;
@@ -32,12 +32,13 @@ void Vehicles_Ours(benchmark::State& state) {
     for (auto* w : cars.back().wheels) w->ConfigureVehicleSubsteps(40, 20, 20);
   }
   // Cruise at about 15 m/s, and jump back before the floor ends, so every run measures cars rolling
-  // on the ground however long it lasts.
+  // on the ground however long it lasts (the same floor and rule as the Bullet cars).
   auto drive = [&cars] {
     for (auto& car : cars) {
       car.SetMotor(car.body->Velocity().z < 15 ? 300.0f : 0.0f);
       const engine::Vector3 p = car.root->Position();
-      if (p.z > 1500) car.body->SetPosition({p.x, p.y, p.z - 1500});
+      if (std::fabs(p.z) > bench::kFloorHalf - 50)
+        car.body->SetPosition({p.x, p.y, p.z - std::copysign(bench::kFloorHalf * 1.5f, p.z)});
     }
   };
   const double step = engine::Time::FixedDeltaTime();
