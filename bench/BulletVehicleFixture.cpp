@@ -4,7 +4,8 @@
 
 namespace bench {
 
-void* ChassisIgnoringRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+void* ChassisIgnoringRaycaster::castRay(const btVector3& from, const btVector3& to,
+                                        btVehicleRaycasterResult& result) {
   struct Callback : btCollisionWorld::ClosestRayResultCallback {
     Callback(const btVector3& a, const btVector3& b, const btCollisionObject* skip)
         : ClosestRayResultCallback(a, b), skip_(skip) {}
@@ -27,7 +28,8 @@ BulletVehicleWorld::BulletVehicleWorld(int count, const TestVehicleLayout& l)
     : dispatcher_(std::make_unique<btCollisionDispatcher>(&config_)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), &config_)) {
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       &config_)) {
   world_->setGravity(btVector3(0, -9.81f, 0));
   // A box 400 m wide: Bullet's ray test against boxes a kilometre or more across misses (its convex
   // cast loses precision), so the cars drive round within it (see Drive).

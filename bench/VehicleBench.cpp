@@ -53,8 +53,8 @@ void Vehicles_Ours(benchmark::State& state) {
   }
   allocations.Report(state);
   state.counters["per_vehicle_us"] =
-      benchmark::Counter(static_cast<double>(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                                benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(count) * 1e-6,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   engine::log::SetEcho(true);
 }
 
@@ -72,13 +72,19 @@ void Vehicles_BulletRaycastVehicle(benchmark::State& state) {
   }
   allocations.Report(state);
   state.counters["per_vehicle_us"] =
-      benchmark::Counter(static_cast<double>(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                                benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(count) * 1e-6,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
-BENCHMARK(Vehicles_Ours)->Name("Vehicles/Ours")->Arg(1)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Vehicles_Ours)
+    ->Name("Vehicles/Ours")
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Vehicles_BulletRaycastVehicle)
     ->Name("Vehicles/BulletRaycastVehicle")
     ->Arg(1)

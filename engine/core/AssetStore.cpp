@@ -19,6 +19,8 @@ Asset* MemoryAssetStore::LoadByName(std::string_view name, const std::type_info&
   return it == assets_.end() ? nullptr : it->second.get();
 }
 
-Asset* MemoryAssetStore::Load(std::string_view path, const std::type_info& type) { return LoadByName(path, type); }
+Asset* MemoryAssetStore::Load(std::string_view path, const std::type_info& type) {
+  return LoadByName(path, type);
+}
 
 }  // namespace engine

@@ -59,7 +59,9 @@ class MemoryAssetStore : public AssetStore {
 // Installs a store for a scope and puts the previous one back after.
 class ScopedAssetStore {
  public:
-  explicit ScopedAssetStore(AssetStore& store) : previous_(AssetStore::Current()) { AssetStore::SetCurrent(&store); }
+  explicit ScopedAssetStore(AssetStore& store) : previous_(AssetStore::Current()) {
+    AssetStore::SetCurrent(&store);
+  }
   ~ScopedAssetStore() { AssetStore::SetCurrent(previous_); }
   ScopedAssetStore(const ScopedAssetStore&) = delete;
   ScopedAssetStore& operator=(const ScopedAssetStore&) = delete;

@@ -21,6 +21,8 @@ template <typename E>
 struct EnumNames {};
 
 template <typename E>
-concept NamedEnum = requires { EnumNames<E>::kNames[0].name; };
+concept NamedEnum = requires {
+  EnumNames<E>::kNames[0].name;
+};
 
 }  // namespace engine

@@ -15,10 +15,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) { Set(target); }
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) {
-    Set(other.Get());
-  }
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { Set(other.Get()); }
 
   T* Get() const {
     Object* o = Object::Resolve(id_);

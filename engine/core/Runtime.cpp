@@ -76,7 +76,8 @@ void Runtime::DontDestroyOnLoad(SceneObject& object) {
   Scene& from = root.GetScene();
   Scene& to = PersistentScene();
   if (&from == &to) return;
-  auto it = std::find_if(from.roots_.begin(), from.roots_.end(), [&](const auto& p) { return p.get() == &root; });
+  auto it =
+      std::find_if(from.roots_.begin(), from.roots_.end(), [&](const auto& p) { return p.get() == &root; });
   if (it == from.roots_.end()) return;
   std::unique_ptr<SceneObject> moved = std::move(*it);
   from.roots_.erase(it);
@@ -181,7 +182,8 @@ void Runtime::SetMaxStepsPerFrame(int steps) {
 }
 
 void Runtime::AddSystem(RuntimeSystem* system) {
-  if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+  if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end())
+    systems_.push_back(system);
 }
 
 void Runtime::RemoveSystem(RuntimeSystem* system) { std::erase(systems_, system); }
@@ -381,7 +383,8 @@ void Runtime::JoinConstruction(SceneObject& root) {
 }
 
 SceneObject* Runtime::CloneTree(const SceneObject& src, Scene& scene, SceneObject* parent,
-                                std::vector<std::pair<const Component*, Component*>>& pairs, RefRemap& remap) {
+                                std::vector<std::pair<const Component*, Component*>>& pairs,
+                                RefRemap& remap) {
   SceneObject* o = scene.CreateObject(src.Name(), parent);
   o->tag_ = src.tag_;
   o->layer_ = src.layer_;

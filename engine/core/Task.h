@@ -26,7 +26,16 @@ struct TaskHandle {
   friend bool operator==(TaskHandle a, TaskHandle b) = default;
 };
 
-enum class TaskWait : uint8_t { None, Seconds, SecondsRealtime, NextFrame, NextPhysicsStep, EndOfFrame, Condition, Task };
+enum class TaskWait : uint8_t {
+  None,
+  Seconds,
+  SecondsRealtime,
+  NextFrame,
+  NextPhysicsStep,
+  EndOfFrame,
+  Condition,
+  Task
+};
 
 class Task {
  public:
@@ -92,7 +101,8 @@ namespace detail {
 void SetWait(TaskScheduler* scheduler, uint32_t entry, std::coroutine_handle<> resume, TaskWait wait,
              double value, const std::function<bool()>* condition, TaskHandle other);
 
-bool SetWaitForTask(TaskScheduler* scheduler, uint32_t entry, std::coroutine_handle<> resume, TaskHandle other);
+bool SetWaitForTask(TaskScheduler* scheduler, uint32_t entry, std::coroutine_handle<> resume,
+                    TaskHandle other);
 
 template <TaskWait W>
 struct SimpleWait {

@@ -37,7 +37,8 @@ TypeInfo& TypeRegistry::Insert(std::string name, std::type_index type) {
   info->name = name;
   info->type = type;
   TypeInfo* raw = info.get();
-  if (byName_.count(name)) log::Error("Type name \"{}\" is registered twice; the later one wins by name", name);
+  if (byName_.count(name))
+    log::Error("Type name \"{}\" is registered twice; the later one wins by name", name);
   byName_[name] = std::move(info);
   byType_[type] = raw;
   ordered_.push_back(raw);

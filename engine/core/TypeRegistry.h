@@ -46,7 +46,9 @@ class TypeBuilder;
 
 // A type that describes its fields has `static void Describe(engine::TypeBuilder<T>&)`.
 template <typename T>
-concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
+concept Describable = requires(TypeBuilder<T>& b) {
+  T::Describe(b);
+};
 
 // How a field's value type copies and remaps. A specialisation may also give
 // `static const ValueCodec& Codec()` to say how the type reads and writes in content files (see
@@ -237,7 +239,8 @@ struct FieldTraits<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Comp
 
 template <typename T, typename Base>
 void TypeRegistry::Fill(TypeInfo& info) {
-  if constexpr (!std::is_same_v<Base, Component> && !std::is_same_v<Base, Asset>) info.base = Find(typeid(Base));
+  if constexpr (!std::is_same_v<Base, Component> && !std::is_same_v<Base, Asset>)
+    info.base = Find(typeid(Base));
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     info.create = []() -> std::unique_ptr<Object> { return std::make_unique<T>(); };
   info.self = [](Object* o) -> void* { return static_cast<T*>(o); };

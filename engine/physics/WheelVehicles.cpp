@@ -51,7 +51,6 @@ struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
   }
 };
 
-
 // Earliest t in [0, 1] at which p + t d is within r of the point c.
 bool SegmentSphere(const btVector3& p, const btVector3& d, const btVector3& c, float r, float& t) {
   const btVector3 m = p - c;
@@ -66,8 +65,8 @@ bool SegmentSphere(const btVector3& p, const btVector3& d, const btVector3& c, f
 }
 
 // Earliest t at which p + t d is within r of the segment from `a` along box axis `axis` for `length`.
-bool SegmentCapsule(const btVector3& p, const btVector3& d, const btVector3& a, int axis, float length, float r,
-                    float& t) {
+bool SegmentCapsule(const btVector3& p, const btVector3& d, const btVector3& a, int axis, float length,
+                    float r, float& t) {
   float best = 2;
   // The round side: distance to the edge line in the plane of the other two axes.
   const int j = (axis + 1) % 3, k = (axis + 2) % 3;
@@ -380,7 +379,8 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
         float t;
         btVector3 n;
         bool inside;
-        if (SweepSphereBox(inverse * from.getOrigin(), inverse * to.getOrigin(), half, s.radius, t, n, inside)) {
+        if (SweepSphereBox(inverse * from.getOrigin(), inverse * to.getOrigin(), half, s.radius, t, n,
+                           inside)) {
           fraction = t;
           normal = pose.getBasis() * n;
           point = from.getOrigin().lerp(to.getOrigin(), t) - normal * s.radius;
@@ -389,8 +389,8 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
       }
       if (!solved) {
         SweepResult result(from.getOrigin(), to.getOrigin());
-        btCollisionWorld::objectQuerySingle(w.sphere_.get(), from, to, const_cast<btCollisionObject*>(c), shape,
-                                            c->getWorldTransform(), result, 0);
+        btCollisionWorld::objectQuerySingle(w.sphere_.get(), from, to, const_cast<btCollisionObject*>(c),
+                                            shape, c->getWorldTransform(), result, 0);
         if (result.hasHit()) {
           fraction = result.m_closestHitFraction;
           point = result.m_hitPointWorld;
@@ -405,8 +405,9 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
       if (normal.dot(up) < 0) normal = -normal;
       s.contactNormal = FromBt(normal.normalized());
       const btRigidBody* ground = btRigidBody::upcast(c);
-      s.groundVelocity = ground ? FromBt(ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()))
-                                : Vector3::Zero();
+      s.groundVelocity =
+          ground ? FromBt(ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()))
+                 : Vector3::Zero();
       w.hit_.collider = ResolveCollider(c, part);
       w.hit_.normal = s.contactNormal;
     }

@@ -15,7 +15,8 @@ Zavrin::Settings* B::Settings() {
     // since the settings are read every frame.
     static bool reported = false;
     if (!loaded) {
-      if (!reported) engine::log::ErrorText("Settings asset \"Settings\" not found among the assets loadable by name");
+      if (!reported)
+        engine::log::ErrorText("Settings asset \"Settings\" not found among the assets loadable by name");
       reported = true;
       return nullptr;
     }

@@ -9,10 +9,10 @@ namespace Zavrin {
 // Templates that code creates at run time.
 class ResourcesSettings : public engine::Asset {
  public:
-  engine::Ref<engine::Template> PlayerControllerPrefab;             // desktop and gamepad play
-  engine::Ref<engine::Template> PlayerControllerPrefab_ForMobile;   // touch play
-  engine::Ref<engine::Template> BrellMainCamera;                    // made when a scene has no main camera
-  engine::Ref<engine::Template> DefaultGroundDetection;             // made when a scene has no ground detection
+  engine::Ref<engine::Template> PlayerControllerPrefab;            // desktop and gamepad play
+  engine::Ref<engine::Template> PlayerControllerPrefab_ForMobile;  // touch play
+  engine::Ref<engine::Template> BrellMainCamera;                   // made when a scene has no main camera
+  engine::Ref<engine::Template> DefaultGroundDetection;  // made when a scene has no ground detection
 
   static void Describe(engine::TypeBuilder<ResourcesSettings>& t) {
     t.Field("PlayerControllerPrefab", &ResourcesSettings::PlayerControllerPrefab)

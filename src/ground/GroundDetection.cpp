@@ -61,7 +61,8 @@ IGroundEntity* GroundDetection::GetGroundEntity(engine::SceneObject* go) {
   if (!go) return nullptr;
   auto& cache = instance->GroundsDictionary;
   auto it = cache.find(go->Id());
-  if (it == cache.end()) it = cache.emplace(go->Id(), engine::Ref<IGroundEntity>(go->GetComponent<IGroundEntity>())).first;
+  if (it == cache.end())
+    it = cache.emplace(go->Id(), engine::Ref<IGroundEntity>(go->GetComponent<IGroundEntity>())).first;
   return it->second.Get();
 }
 

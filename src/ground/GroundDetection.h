@@ -35,7 +35,8 @@ class GroundDetection : public Singleton<GroundDetection> {
 
   static void Describe(engine::TypeBuilder<GroundDetection>& t) {
     DescribeSingleton(t);
-    t.Field("DefaultGroundType", &GroundDetection::DefaultGroundType).Field("Configs", &GroundDetection::Configs);
+    t.Field("DefaultGroundType", &GroundDetection::DefaultGroundType)
+        .Field("Configs", &GroundDetection::Configs);
   }
 
  private:

@@ -42,7 +42,8 @@ inline TestVehicle CreateTestVehicle(engine::Scene& scene, const engine::Vector3
   v.body->angularDrag = 0.05f;
   auto* box = v.root->AddComponent<engine::BoxCollider>();
   box->size = {1.8f, 1.0f, 4.2f};
-  const engine::Vector3 tops[4] = {{-0.8f, -0.3f, 1.35f}, {0.8f, -0.3f, 1.35f}, {-0.8f, -0.3f, -1.35f}, {0.8f, -0.3f, -1.35f}};
+  const engine::Vector3 tops[4] = {
+      {-0.8f, -0.3f, 1.35f}, {0.8f, -0.3f, 1.35f}, {-0.8f, -0.3f, -1.35f}, {0.8f, -0.3f, -1.35f}};
   const char* names[4] = {"wheel FL", "wheel FR", "wheel RL", "wheel RR"};
   for (int i = 0; i < 4; ++i) {
     auto* o = scene.CreateObject(names[i], v.root);

@@ -59,11 +59,13 @@ TEST_F(LifecycleTest, HooksRunInOrderAndOnlyThoseOverridden) {
   ctx.Add<Journaled>("a");
   EXPECT_EQ(journal, (std::vector<std::string>{"a.create", "a.enable"}));
   ctx.Step();
-  EXPECT_EQ(journal, (std::vector<std::string>{"a.create", "a.enable", "a.start", "a.step", "a.frame", "a.late"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"a.create", "a.enable", "a.start", "a.step", "a.frame", "a.late"}));
 
   auto* onlyStep = ctx.Add<StepOnly>("b");
   EXPECT_EQ(onlyStep->Hooks(), engine::kHookPerPhysicsStep);
-  EXPECT_EQ(engine::HookMaskOf<Journaled>(), engine::kHookPerFrame | engine::kHookLateFrame | engine::kHookPerPhysicsStep);
+  EXPECT_EQ(engine::HookMaskOf<Journaled>(),
+            engine::kHookPerFrame | engine::kHookLateFrame | engine::kHookPerPhysicsStep);
 }
 
 TEST_F(LifecycleTest, ConstructionBatchRunsEveryCreateBeforeAnyStart) {
@@ -73,7 +75,8 @@ TEST_F(LifecycleTest, ConstructionBatchRunsEveryCreateBeforeAnyStart) {
   ctx.Create("child", root)->AddComponent<Journaled>();
   EXPECT_TRUE(journal.empty());  // nothing runs while the batch is open
   ctx.runtime.EndConstruction();
-  EXPECT_EQ(journal, (std::vector<std::string>{"root.create", "root.enable", "child.create", "child.enable"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"root.create", "root.enable", "child.create", "child.enable"}));
   ctx.Step();
   EXPECT_EQ(journal[4], "root.start");
   EXPECT_EQ(journal[5], "child.start");

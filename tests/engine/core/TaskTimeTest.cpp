@@ -149,10 +149,10 @@ TEST(TimeTest, AccumulatorCapAndBadInput) {
     double frame;
     int steps;  // physics steps that frame
   } rows[] = {
-      {0.05, 2},   // 2 steps, 0.01 carried over
-      {0.01, 1},   // the carry completes a step
-      {0.019, 0},  // not yet a whole step
-      {1.0, 8},    // capped at 8 steps, the rest dropped
+      {0.05, 2},    // 2 steps, 0.01 carried over
+      {0.01, 1},    // the carry completes a step
+      {0.019, 0},   // not yet a whole step
+      {1.0, 8},     // capped at 8 steps, the rest dropped
       {0.0005, 0},  // only the part-step carried over remains, not the dropped backlog
   };
   for (const Row& r : rows) {

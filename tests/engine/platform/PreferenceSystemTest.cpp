@@ -24,7 +24,7 @@ TEST(PreferenceSystemTest, FlushesByRealTimeOnFocusLossAndOnSceneUnload) {
     store.SetInt("score", 10);
     ctx.Frame(0.1);
     EXPECT_FALSE(fs::exists(path));  // batched
-    engine::Time::SetTimeScale(0);  // real time drives it, even when the game is paused
+    engine::Time::SetTimeScale(0);   // real time drives it, even when the game is paused
     ctx.Frame(0.5);
     ctx.Frame(0.01);
     EXPECT_TRUE(fs::exists(path));

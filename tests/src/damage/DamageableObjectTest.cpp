@@ -56,7 +56,8 @@ TEST_F(DamageableObjectTest, HitsAreClampedAndReported) {
 TEST_F(DamageableObjectTest, DiesOnceAndThenTakesNoDamage) {
   Part* p = MakePart(10);
   std::vector<std::string> order;
-  p->OnChangeHealthAction.Add([&](float d) { order.push_back("change " + std::to_string(static_cast<int>(d))); });
+  p->OnChangeHealthAction.Add(
+      [&](float d) { order.push_back("change " + std::to_string(static_cast<int>(d))); });
   p->OnDeathAction.Add([&] { order.push_back("death event, deaths so far " + std::to_string(p->deaths)); });
   p->SetDamage(25);
   EXPECT_EQ(p->Health, -15);

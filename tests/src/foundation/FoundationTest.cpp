@@ -49,7 +49,11 @@ TEST(MathExtentionsTest, ClampAndToInt) {
     float value;
     int expected;
   } rows[] = {
-      {2.5f, 2},  {3.5f, 4},  {-2.5f, -2}, {2.6f, 3}, {-2.6f, -3},  // halves to even
+      {2.5f, 2},
+      {3.5f, 4},
+      {-2.5f, -2},
+      {2.6f, 3},
+      {-2.6f, -3},  // halves to even
       {std::numeric_limits<float>::infinity(), std::numeric_limits<int>::min()},
       {std::nanf(""), std::numeric_limits<int>::min()},
       {3e9f, std::numeric_limits<int>::min()},  // out of range

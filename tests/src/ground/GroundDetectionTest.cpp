@@ -25,7 +25,8 @@ GroundConfig Config(GroundType type, float stiffness, const char* caption = "") 
 
 class GroundDetectionTest : public ::testing::Test {
  protected:
-  GroundDetection* MakeDetection(std::vector<GroundConfig> configs, GroundType defaultType = GroundType::Asphalt) {
+  GroundDetection* MakeDetection(std::vector<GroundConfig> configs,
+                                 GroundType defaultType = GroundType::Asphalt) {
     ctx.runtime.BeginConstruction();
     auto* d = ctx.Add<GroundDetection>("ground detection");
     d->Configs = std::move(configs);
@@ -67,14 +68,17 @@ TEST_F(GroundDetectionTest, EntitiesAreLookedUpOnTheObjectOnlyAndRemembered) {
 }
 
 TEST_F(GroundDetectionTest, TerrainCellsAreReadAlongXTruncatedTowardsZero) {
-  MakeDetection({Config(GroundType::Asphalt, 1.0f), Config(GroundType::Sand, 0.4f), Config(GroundType::Dirt, 0.7f)});
+  MakeDetection(
+      {Config(GroundType::Asphalt, 1.0f), Config(GroundType::Sand, 0.4f), Config(GroundType::Dirt, 0.7f)});
   ctx.runtime.BeginConstruction();
   auto* terrain = ctx.Add<Zavrin::TerrainGroundEntity>("terrain");
   terrain->StepX = 2;
   terrain->DominateTextures = {0, 1, 2, 1};
-  terrain->GroundConfigs = {{"sand", 1, GroundType::Sand}, {"dirt", 2, GroundType::Dirt}, {"again", 1, GroundType::Dirt}};
+  terrain->GroundConfigs = {
+      {"sand", 1, GroundType::Sand}, {"dirt", 2, GroundType::Dirt}, {"again", 1, GroundType::Dirt}};
   ctx.runtime.EndConstruction();
-  EXPECT_TRUE(ctx.log.Contains("[TerrainGroundDetection.GroundConfigs] The value [1] is already in the dictionary"));
+  EXPECT_TRUE(
+      ctx.log.Contains("[TerrainGroundDetection.GroundConfigs] The value [1] is already in the dictionary"));
 
   struct Row {
     float x;
@@ -85,7 +89,8 @@ TEST_F(GroundDetectionTest, TerrainCellsAreReadAlongXTruncatedTowardsZero) {
       {2.5f, 0.4f},   // cell 1: layer 1, sand (the later mapping of layer 1 was refused)
       {50.0f, 1.0f},  // past the strip: the default
   };
-  for (const Row& r : rows) EXPECT_EQ(terrain->GetGroundConfig({r.x, 0, 0})->WheelStiffness, r.stiffness) << r.x;
+  for (const Row& r : rows)
+    EXPECT_EQ(terrain->GetGroundConfig({r.x, 0, 0})->WheelStiffness, r.stiffness) << r.x;
 }
 
 TEST_F(GroundDetectionTest, WithoutAnInstanceTheSceneSaysSoOrMakesOneFromTheTemplate) {
