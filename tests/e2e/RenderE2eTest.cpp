@@ -1,10 +1,7 @@
 // End-to-end checks of the real game binary under a virtual X display (Xvfb, Mesa's llvmpipe): it
 // opens a window, renders built-in scenes with OpenGL and writes screenshots, which are checked by
 // the mean colour of screen regions (thresholds, not exact pixels).
-//
-// The binary is $ZAVRIN_BIN, else the `zavrin` beside the test program's folder, else on PATH.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 #include <tiny_gltf.h>
 #include <unistd.h>
 
@@ -16,89 +13,17 @@
 #include <fstream>
 #include <string>
 
+#include "support/GameRunner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string OnPath(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-    if (!dirs.substr(start, end - start).empty() && ::access(candidate.c_str(), X_OK) == 0)
-      return candidate.string();
-    start = end + 1;
-  }
-  return "";
-}
-
-std::string GameBinary() {
-  if (const char* env = std::getenv("ZAVRIN_BIN"); env && *env) return env;
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path beside = self.parent_path().parent_path() / "zavrin";  // build/tests/.. -> build/zavrin
-    if (::access(beside.c_str(), X_OK) == 0) return beside.string();
-  }
-  return OnPath("zavrin");
-}
-
-struct GameRun {
-  int status = -1;
-  std::string output;
-};
-
-// Starts the game under its own virtual display. xvfb-run picks a free display number; parallel test
-// runs can still race for one, so a display that failed to start is tried again.
-GameRun RunGame(const std::string& args) {
-  GameRun run;
-  const std::string xvfb = OnPath("xvfb-run");
-  // Mesa and X leak a little at exit; the sanitizer build must not fail the game for it.
-  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + xvfb +
-                              "' -a -s '-screen 0 1280x720x24' '" + GameBinary() + "' " + args + " 2>&1";
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) continue;
-    std::array<char, 512> buffer{};
-    run.output.clear();
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (run.output.find("xvfb-run: error") == std::string::npos) break;
-  }
-  return run;
-}
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-
-  // Mean colour (0..1 per channel) of the rectangle [x0, x1) x [y0, y1), rows counted from the top.
-  std::array<float, 3> Mean(int x0, int y0, int x1, int y1) const {
-    std::array<double, 3> sum{};
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const uint8_t* p =
-            &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
-        for (int c = 0; c < 3; ++c) sum[static_cast<size_t>(c)] += p[c];
-        ++n;
-      }
-    return {static_cast<float>(sum[0] / n / 255.0), static_cast<float>(sum[1] / n / 255.0),
-            static_cast<float>(sum[2] / n / 255.0)};
-  }
-};
-
-::testing::AssertionResult LoadPng(const std::string& path, Image& out) {
-  int channels = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &out.width, &out.height, &channels, 3);
-  if (!data) return ::testing::AssertionFailure() << "no readable PNG at " << path;
-  out.rgb.assign(data, data + static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3);
-  stbi_image_free(data);
-  return ::testing::AssertionSuccess();
-}
+using test::GameBinary;
+using test::GameRun;
+using test::Image;
+using test::LoadPng;
+using test::OnPath;
+using test::RunGame;
 
 float Brightness(const std::array<float, 3>& c) { return (c[0] + c[1] + c[2]) / 3.0f; }
 

@@ -2,9 +2,7 @@
 // builtin:ui scene driven by input scripts (mouse click, mouse drag, a finger in --mobile mode),
 // checked by the mean colour of screen regions of the last frame.
 //
-// The binary is $ZAVRIN_BIN, else the `zavrin` beside the test program's folder, else on PATH.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,79 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "support/GameRunner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string OnPath(const char* name) {
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty() && ::access((fs::path(dir) / name).c_str(), X_OK) == 0)
-      return (fs::path(dir) / name).string();
-    start = end + 1;
-  }
-  return "";
-}
-
-std::string GameBinary() {
-  if (const char* env = std::getenv("ZAVRIN_BIN"); env && *env) return env;
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path beside = self.parent_path().parent_path() / "zavrin";
-    if (::access(beside.c_str(), X_OK) == 0) return beside.string();
-  }
-  return OnPath("zavrin");
-}
-
-struct GameRun {
-  int status = -1;
-  std::string output;
-};
-
-// Under its own virtual display; a display that failed to start (parallel runs) is tried again.
-GameRun RunGame(const std::string& args, bool display = true) {
-  GameRun run;
-  const std::string prefix = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
-  const std::string command =
-      prefix + (display ? "'" + OnPath("xvfb-run") + "' -a -s '-screen 0 1280x720x24' " : std::string()) +
-      "'" + GameBinary() + "' " + args + " 2>&1";
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) continue;
-    std::array<char, 512> buffer{};
-    run.output.clear();
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (run.output.find("xvfb-run: error") == std::string::npos) break;
-  }
-  return run;
-}
-
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-
-  // Mean colour (0..1) of [x0, x1) x [y0, y1), rows from the top.
-  std::array<float, 3> Mean(int x0, int y0, int x1, int y1) const {
-    std::array<double, 3> sum{};
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        const uint8_t* p =
-            &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
-        for (size_t c = 0; c < 3; ++c) sum[c] += p[c];
-        ++n;
-      }
-    return {static_cast<float>(sum[0] / n / 255.0), static_cast<float>(sum[1] / n / 255.0),
-            static_cast<float>(sum[2] / n / 255.0)};
-  }
-};
+using test::GameBinary;
+using test::GameRun;
+using test::OnPath;
+using test::RunGame;
+using Shot = test::Image;
 
 // Where builtin:ui puts things at 640x360 (rows from the top): a region inside the panel away from
 // its label, the button's left end away from its caption, and a strip of the slider track at 60%
@@ -126,11 +61,7 @@ class UiE2e : public ::testing::Test {
     const fs::path png = dir_ / "shot.png";
     const GameRun run = RunGame(args + " --screenshot '" + png.string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
-    int channels = 0;
-    stbi_uc* data = stbi_load(png.c_str(), &shot.width, &shot.height, &channels, 3);
-    ASSERT_NE(data, nullptr) << "no readable PNG at " << png;
-    shot.rgb.assign(data, data + static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
-    stbi_image_free(data);
+    ASSERT_TRUE(test::LoadPng(png.string(), shot));
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 360);
   }

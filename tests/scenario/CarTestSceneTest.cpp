@@ -3,7 +3,6 @@
 // hand brake holds on the 10 % ramp. One more check runs the real game under a virtual display and
 // looks at the picture.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 #include <unistd.h>
 
 #include <array>
@@ -24,6 +23,7 @@
 #include "engine/platform/EngineTypes.h"
 #include "foundation/GameTypes.h"
 #include "ground/GroundConfig.h"
+#include "support/GameRunner.h"
 #include "support/SceneTestContext.h"
 #include "support/VehicleFixture.h"
 #include "vehicles/CarController.h"
@@ -215,78 +215,31 @@ TEST_F(CarTestScene, HandBrakeHoldsTheCarOnTheTenPercentRamp) {
 
 // --- the real game under a virtual display ---
 
-std::string OnPath(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-    if (!dirs.substr(start, end - start).empty() && ::access(candidate.c_str(), X_OK) == 0)
-      return candidate.string();
-    start = end + 1;
-  }
-  return "";
-}
-
-std::string GameBinary() {
-  if (const char* env = std::getenv("ZAVRIN_BIN"); env && *env) return env;
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path beside = self.parent_path().parent_path() / "zavrin";  // build/tests/.. -> build/zavrin
-    if (::access(beside.c_str(), X_OK) == 0) return beside.string();
-  }
-  return OnPath("zavrin");
-}
-
-// Mean colour (0..1) of the rectangle [x0, x1) x [y0, y1) of an RGB image, rows from the top.
-std::array<float, 3> Mean(const stbi_uc* rgb, int width, int x0, int y0, int x1, int y1) {
-  std::array<double, 3> sum{};
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      for (int c = 0; c < 3; ++c) sum[static_cast<size_t>(c)] += rgb[(y * width + x) * 3 + c];
-  const double n = static_cast<double>((x1 - x0) * (y1 - y0)) * 255.0;
-  return {static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n)};
-}
-
 // The scene's camera stands ahead and to the right of the car, looking back at it: at 640 x 360 the
 // car covers about x 265..370, rows 165..230, its red right side between the wheels x 285..310, rows
 // 190..202; asphalt fills the bottom rows, sky the top.
 TEST(CarTestSceneRender, GameShowsSkyGroundAndTheRedCar) {
-  if (OnPath("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
-  ASSERT_FALSE(GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
+  if (test::OnPath("xvfb-run").empty())
+    GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+  ASSERT_FALSE(test::GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
   const fs::path dir = fs::path(::testing::TempDir()) / ("zavrin-cartest-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string png = (dir / "cartest.png").string();
-  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
-                              OnPath("xvfb-run") + "' -a -s '-screen 0 1280x720x24' '" + GameBinary() +
-                              "' --assets '" + ZAVRIN_SOURCE_DIR + "/assets' --scene scenes/CarTest.json" +
-                              " --frames 5 --width 640 --height 360 --screenshot '" + png + "' 2>&1";
-  std::string output;
-  int status = -1;
-  for (int attempt = 0; attempt < 3; ++attempt) {  // parallel runs can race for a display number
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 512> buffer{};
-    output.clear();
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-    const int raw = ::pclose(pipe);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (output.find("xvfb-run: error") == std::string::npos) break;
-  }
-  ASSERT_EQ(status, 0) << output;
-  EXPECT_EQ(output.find("[error]"), std::string::npos) << output;
+  const test::GameRun run =
+      test::RunGame(std::string("--assets '") + ZAVRIN_SOURCE_DIR +
+                    "/assets' --scene scenes/CarTest.json --frames 5 --width 640 --height 360"
+                    " --screenshot '" +
+                    png + "'");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
 
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* rgb = stbi_load(png.c_str(), &width, &height, &channels, 3);
-  ASSERT_NE(rgb, nullptr) << "no screenshot at " << png;
-  ASSERT_EQ(width, 640);
-  ASSERT_EQ(height, 360);
-  const auto sky = Mean(rgb, width, 0, 0, 640, 60);
-  const auto ground = Mean(rgb, width, 0, 300, 640, 360);
-  const auto body = Mean(rgb, width, 285, 190, 310, 202);
-  stbi_image_free(rgb);
+  test::Image shot;
+  ASSERT_TRUE(test::LoadPng(png, shot));
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 360);
+  const auto sky = shot.Mean(0, 0, 640, 60);
+  const auto ground = shot.Mean(0, 300, 640, 360);
+  const auto body = shot.Mean(285, 190, 310, 202);
   std::error_code ec;
   fs::remove_all(dir, ec);
 
