@@ -1,5 +1,6 @@
 #include "foundation/GameTypes.h"
 
+#include "ai/AiTypes.h"
 #include "damage/DamageableObject.h"
 #include "damage/MoveableDO.h"
 #include "engine/core/TypeRegistry.h"
@@ -8,19 +9,17 @@
 #include "foundation/ResourcesSettings.h"
 #include "foundation/SceneField.h"
 #include "foundation/Settings.h"
+#include "game/GameFlowTypes.h"
 #include "ground/GroundDetection.h"
 #include "ground/ObjectGroundEntity.h"
 #include "ground/TerrainGroundEntity.h"
-// --- vehicle spine ---
-#include "vehicles/VehicleController.h"
-#include "vehicles/Wheel.h"
-// --- end vehicle spine ---
-// --- car ---
+#include "player/PlayerTypes.h"
 #include "vehicles/CarController.h"
 #include "vehicles/EngineConfig.h"
 #include "vehicles/GearboxConfig.h"
 #include "vehicles/SteerConfig.h"
-// --- end car ---
+#include "vehicles/VehicleController.h"
+#include "vehicles/Wheel.h"
 
 namespace Zavrin {
 
@@ -47,17 +46,18 @@ void RegisterGameTypes() {
   types.AddComponent<DamageableObject>("DamageableObject");
   types.AddComponent<MoveableDO, DamageableObject>("MoveableDO");
 
-  // --- vehicle spine ---
   types.AddComponent<Wheel, MoveableDO>("Wheel");
   types.AddComponent<VehicleController>("VehicleController");
-  // --- end vehicle spine ---
 
-  // --- car ---
   types.AddRecord<EngineConfig>(EngineConfig::kTypeName);
   types.AddRecord<GearboxConfig>(GearboxConfig::kTypeName);
   types.AddRecord<SteerConfig>(SteerConfig::kTypeName);
   types.AddComponent<CarController, VehicleController>("CarController");
-  // --- end car ---
+
+  // Each later subsystem registers its own types.
+  RegisterAiTypes();
+  RegisterGameFlowTypes();
+  RegisterPlayerTypes();
 }
 
 }  // namespace Zavrin
