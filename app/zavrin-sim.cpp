@@ -8,28 +8,102 @@
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/ContentValidator.h"
+#include "engine/assets/FileAssetStore.h"
+#include "engine/assets/SceneBuilder.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/core/AssetStore.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/input/InputMap.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/EngineTypes.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/PreferenceSystem.h"
+#include "engine/render/HeadlessRenderer.h"
 #include "foundation/GameTypes.h"
 #include "tools/CarPlot.h"
+#include "tools/CarTelemetry.h"
 #include "tools/CarTestBench.h"
+
+namespace {
+
+// The game loop without a window: the same scene, input script and systems as the game, with the
+// headless renderer (visibility is still computed) and the headless audio backend.
+int RunHeadless(const std::string& assetsRoot, const std::string& scene, const std::string& script,
+                const std::string& telemetryPath, double seconds) {
+  engine::FileAssetStore files(assetsRoot);
+  engine::ScopedAssetStore assetScope(files);
+  engine::PreferenceStore preferences(engine::PreferenceStore::DefaultPath());
+  engine::PreferenceStore::SetCurrent(&preferences);
+  engine::PreferenceSystem preferenceSystem(preferences);
+  engine::InputSystem input(engine::InputMap::Load(assetsRoot + "/input.json"));
+  if (!script.empty() && !input.PlayScript(script)) return 2;
+  engine::AudioSystem audio(std::make_unique<engine::HeadlessAudioBackend>());
+  engine::HeadlessRenderer renderer;
+
+  engine::Runtime runtime;
+  runtime.AddSystem(&input);
+  runtime.AddSystem(&preferenceSystem);
+  runtime.AddSystem(&audio);
+  runtime.AddSystem(&renderer);
+  if (!scene.empty()) {
+    std::string text, error;
+    if (!files.ReadText(scene, text, error)) {
+      fmt::print(stderr, "run: scene \"{}\": {}\n", scene, error);
+      return 2;
+    }
+    if (!engine::SceneBuilder::LoadText(runtime.ActiveScene(), scene, text, &files)) {
+      fmt::print(stderr, "run: scene \"{}\" is not a scene file (see the log)\n", scene);
+      return 2;
+    }
+    runtime.MarkLevelLoaded();
+  }
+  Zavrin::CarTelemetry telemetry(runtime);
+  if (!telemetryPath.empty()) {
+    std::string error;
+    if (!telemetry.Open(telemetryPath, error)) {
+      fmt::print(stderr, "run: telemetry: {}\n", error);
+      return 2;
+    }
+    runtime.AddSystem(&telemetry);
+  }
+  const double step = engine::Time::FixedDeltaTime();
+  const int frames = static_cast<int>(seconds / step + 0.5);
+  for (int i = 0; i < frames || (!script.empty() && !input.ScriptFinished()); ++i)
+    runtime.Frame(input.FrameTime(step));
+  runtime.RemoveSystem(&telemetry);
+  telemetry.Close();
+  preferences.Flush();
+  fmt::print("{} frames, {} physics steps, game time {:.3f} s\n", runtime.Stats().frames,
+             runtime.Stats().physicsSteps, engine::Time::GameTime());
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Zavrin headless simulator"};
   app.require_subcommand(1);
 
-  auto* run = app.add_subcommand("run", "Run the engine loop on an empty scene");
+  std::string assetsRoot = engine::AssetPaths::DefaultRoot();
+  auto* run = app.add_subcommand("run", "Run the engine loop headless on a scene (an empty one by default)");
   double seconds = 1.0;
-  run->add_option("--seconds", seconds, "Simulated seconds")->check(CLI::PositiveNumber);
+  std::string runScene, runScript, runTelemetry;
+  run->add_option("--seconds", seconds, "Simulated seconds (a script's own length when it is longer)")
+      ->check(CLI::PositiveNumber);
+  run->add_option("--scene", runScene, "A scene file in the assets folder");
+  run->add_option("--script", runScript, "Replay an input file, frame by frame");
+  run->add_option("--telemetry", runTelemetry,
+                  "Write the player car's state every physics step to a CSV file");
+  run->add_option("--assets", assetsRoot, "The assets folder");
 
   auto* types =
       app.add_subcommand("types", "List the registered component and record types and their fields");
 
   auto* validate = app.add_subcommand("validate", "Check content files (all of assets/ by default)");
   std::vector<std::string> validatePaths;
-  std::string assetsRoot = engine::AssetPaths::DefaultRoot();
   validate->add_option("paths", validatePaths, "Files or folders to check");
   validate->add_option("--assets", assetsRoot, "The assets folder");
 
@@ -54,14 +128,7 @@ int main(int argc, char** argv) {
   engine::RegisterEngineTypes();
   Zavrin::RegisterGameTypes();
 
-  if (*run) {
-    engine::Runtime runtime;
-    const double step = engine::Time::FixedDeltaTime();
-    const int frames = static_cast<int>(seconds / step + 0.5);
-    for (int i = 0; i < frames; ++i) runtime.Frame(step);
-    fmt::print("{} frames, {} physics steps, game time {:.3f} s\n", runtime.Stats().frames,
-               runtime.Stats().physicsSteps, engine::Time::GameTime());
-  }
+  if (*run) return RunHeadless(assetsRoot, runScene, runScript, runTelemetry, seconds);
   if (*types) {
     for (const engine::TypeInfo* t : engine::TypeRegistry::Global().All()) {
       fmt::print("{}{}{}\n", t->name, t->base ? " : " : "", t->base ? t->base->name : "");

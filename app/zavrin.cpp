@@ -4,6 +4,8 @@
 //   zavrin --scene scenes/Garage.json                a scene file (relative to assets/, or any file)
 //   zavrin --scene <scene> --frames 3 --screenshot a.png   renders 3 frames, writes the last, quits
 //   zavrin --record session.jsonl / --script session.jsonl   records / replays the input exactly
+//   zavrin --telemetry drive.csv                     writes the player car's state every physics step
+//   zavrin --frames 180 --screenshot a.png --screenshot-every 30   also a-30.png, a-60.png, ...
 // F12 writes a screenshot, F11 or Alt+Enter toggles full screen. A scene without a camera gets a free
 // camera (right mouse button to look, WASD to move, Shift for speed).
 #include <SDL.h>
@@ -39,6 +41,7 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TestScenes.h"
 #include "foundation/GameTypes.h"
+#include "tools/CarTelemetry.h"
 
 namespace {
 
@@ -114,6 +117,13 @@ int main(int argc, char** argv) {
   app.add_option("--quality", quality, "Graphics quality level by name (assets/settings/quality.json)");
   app.add_flag("--mobile", mobile, "Behave as on a phone");
   app.add_flag("--report", report, "Print the last frame's counters and each renderer's visibility");
+  int screenshotEvery = 0;
+  app.add_option("--screenshot-every", screenshotEvery,
+                 "With --screenshot: also write every Nth frame, numbered (a-30.png, a-60.png, ...)")
+      ->check(CLI::NonNegativeNumber);
+  std::string telemetryPath;
+  app.add_option("--telemetry", telemetryPath,
+                 "Write the player car's state every physics step to a CSV file");
   std::string recordPath, scriptPath;
   app.add_option("--record", recordPath, "Record the input of this session to a file");
   app.add_option("--script", scriptPath, "Replay an input file (recorded or written by hand)");
@@ -181,6 +191,15 @@ int main(int argc, char** argv) {
       engine::log::Error("zavrin: {}", error);
       return 2;
     }
+    // After the scene: its physics world steps first, so each line shows the state after the step.
+    Zavrin::CarTelemetry telemetry(runtime);
+    if (!telemetryPath.empty()) {
+      if (!telemetry.Open(telemetryPath, error)) {
+        engine::log::Error("zavrin: telemetry: {}", error);
+        return 2;
+      }
+      runtime.AddSystem(&telemetry);
+    }
     if (engine::FreeCamera::AddIfNoCamera(runtime.ActiveScene()))
       engine::log::Info("zavrin: the scene has no camera; added a free camera");
     engine::Application::SetKeepScreenOn(true);
@@ -202,6 +221,13 @@ int main(int argc, char** argv) {
         renderer->Screenshot(ScreenshotName());
         screenshotPending = false;
       }
+      if (screenshotEvery > 0 && !screenshot.empty() && frame % screenshotEvery == 0 &&
+          (frames == 0 || frame < frames)) {
+        const std::filesystem::path shot(screenshot);
+        renderer->Screenshot((shot.parent_path() /
+                              fmt::format("{}-{}{}", shot.stem().string(), frame, shot.extension().string()))
+                                 .string());
+      }
       if (frames > 0 && frame >= frames) break;
       window->SwapBuffers();
       dt = window->Pace();
@@ -210,6 +236,8 @@ int main(int argc, char** argv) {
     if (!screenshot.empty() && !renderer->Screenshot(screenshot)) status = 1;
     if (report) Report(*renderer, runtime);
     input.StopRecording();
+    runtime.RemoveSystem(&telemetry);
+    telemetry.Close();
     preferences.Flush();
     runtime.RemoveSystem(renderer.get());
     // The GL objects go while the window's context still exists.

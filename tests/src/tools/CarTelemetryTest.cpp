@@ -1,0 +1,107 @@
+// The telemetry file: one line per physics step of the player's car (or the first car while none is
+// the player's), every line as wide as the header, and the values are the car's own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/AnimationCurve.h"
+#include "support/VehicleFixture.h"
+#include "tools/CarTelemetry.h"
+#include "vehicles/CarController.h"
+
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream in(line);
+  for (std::string cell; std::getline(in, cell, ',');) out.push_back(cell);
+  if (!line.empty() && line.back() == ',') out.emplace_back();
+  return out;
+}
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) rows.push_back(Split(line));
+  return rows;
+}
+
+int Column(const std::vector<std::string>& header, const std::string& name) {
+  for (size_t i = 0; i < header.size(); ++i)
+    if (header[i] == name) return static_cast<int>(i);
+  ADD_FAILURE() << "no column " << name;
+  return 0;
+}
+
+class CarTelemetryTest : public ::testing::Test {
+ protected:
+  Zavrin::CarController* AddCar(float x) {
+    auto v = test::CreateWheeledVehicle<Zavrin::CarController>(
+        ctx, {x, test::kTestVehicleRideHeight, 0}, engine::Quaternion::Identity(),
+        [&](Zavrin::CarController& car) {
+          car.Gearbox.GearsRatio = {3, 2, 1.5f, 1.2f, 1};
+          car.Gearbox.MainRatio = 4;
+          car.Engine.MotorTorqueFromRpmCurve = engine::AnimationCurve::Constant(0, 10, 1);
+          controls.push_back(car.Owner().AddComponent<test::ScriptedCarControl>());
+        });
+    return static_cast<Zavrin::CarController*>(v.vehicle);
+  }
+  std::string Path(const char* name) { return (std::filesystem::path(::testing::TempDir()) / name).string(); }
+
+  test::SceneTestContext ctx;
+  std::vector<test::ScriptedCarControl*> controls;
+};
+
+TEST_F(CarTelemetryTest, WritesTheFollowedCarEveryStep) {
+  test::AddGameSettings(ctx);
+  test::AddGroundDetection(ctx);
+  test::AddFloor(ctx);
+  AddCar(-5);
+  Zavrin::CarController* player = AddCar(5);
+  player->IsPlayerVehicle = true;
+  controls[1]->acceleration = 1;
+  controls[1]->horizontal = 0.25f;
+
+  Zavrin::CarTelemetry telemetry(ctx.runtime);
+  std::string error;
+  const std::string path = Path("telemetry.csv");
+  ctx.Step(1);  // the physics world exists: telemetry steps after it, like in the game
+  ASSERT_TRUE(telemetry.Open(path, error)) << error;
+  ctx.runtime.AddSystem(&telemetry);
+  ctx.Simulate(3);
+  ctx.runtime.RemoveSystem(&telemetry);
+  telemetry.Close();
+
+  const auto rows = ReadCsv(path);
+  ASSERT_EQ(rows.size(), 151u);  // the header and 3 s at 50 steps a second
+  EXPECT_EQ(rows[0], Split(Zavrin::CarTelemetry::Header()));
+  for (size_t i = 1; i < rows.size(); ++i) ASSERT_EQ(rows[i].size(), rows[0].size()) << "line " << i;
+  const auto& header = rows[0];
+  const auto& last = rows.back();
+  // The player's car, not the first one: it started at x = 5 and drove off under full throttle.
+  EXPECT_GT(std::stof(last[Column(header, "x")]), 3.0f);
+  EXPECT_GT(std::stof(last[Column(header, "z")]), 1.0f);
+  EXPECT_FLOAT_EQ(std::stof(last[Column(header, "throttle")]), 1.0f);
+  EXPECT_FLOAT_EQ(std::stof(last[Column(header, "steer")]), 0.25f);
+  EXPECT_NEAR(std::stof(last[Column(header, "speed")]), player->SpeedInHour(), 0.01f);
+  EXPECT_GT(std::stof(last[Column(header, "speed")]), std::stof(rows[50][Column(header, "speed")]));
+  EXPECT_EQ(std::stoi(last[Column(header, "gear")]), player->CurrentGear());
+  EXPECT_NEAR(std::stod(last[Column(header, "time")]) - std::stod(rows[1][Column(header, "time")]), 2.98,
+              1e-6);
+  EXPECT_NE(last[Column(header, "w0_surface")], "Air");
+}
+
+TEST_F(CarTelemetryTest, AnUnwritablePathIsAnErrorNotACrash) {
+  Zavrin::CarTelemetry telemetry(ctx.runtime);
+  std::string error;
+  EXPECT_FALSE(telemetry.Open(Path("no-such-folder/telemetry.csv"), error));
+  EXPECT_NE(error.find("no-such-folder"), std::string::npos);
+  telemetry.PhysicsStep(0.02f);  // closed: writes nothing, does not crash
+  EXPECT_EQ(telemetry.Rows(), 0);
+}
+
+}  // namespace
