@@ -1,9 +1,13 @@
 #include "game/GameFlowTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/MovingPlatform.h"
 
 namespace Zavrin {
 
-void RegisterGameFlowTypes() { [[maybe_unused]] auto& types = engine::TypeRegistry::Global(); }
+void RegisterGameFlowTypes() {
+  auto& types = engine::TypeRegistry::Global();
+  types.AddComponent<MovingPlatform>("MovingPlatform");
+}
 
 }  // namespace Zavrin

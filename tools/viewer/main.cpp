@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/AssetPaths.h"
@@ -46,21 +47,36 @@ bool IsUnder(const engine::SceneObject& object, const engine::SceneObject& root)
   return false;
 }
 
+float GroundArea(const engine::Bounds& b) { return 4 * b.extents.x * b.extents.z; }
+
+// What the picture should show: every renderer (under `under`, when given), except a ground plane
+// that dwarfs everything else, so a track is framed by its roads and buildings, not by its horizon.
 engine::Bounds RenderedBounds(engine::Runtime& runtime, engine::SceneObject* under = nullptr) {
   std::vector<engine::MeshRenderer*> renderers;
   runtime.FindObjectsOfType(renderers);
-  engine::Bounds bounds;
-  bool any = false;
-  for (engine::MeshRenderer* r : renderers) {
-    if (under && !IsUnder(r->Owner(), *under)) continue;
-    const engine::Bounds b = r->Bounds();
-    if (any)
-      bounds.Encapsulate(b);
-    else
-      bounds = b;
-    any = true;
-  }
-  return bounds;
+  std::vector<engine::Bounds> all;
+  for (engine::MeshRenderer* r : renderers)
+    if (!under || IsUnder(r->Owner(), *under)) all.push_back(r->Bounds());
+  if (all.empty()) return {};
+  size_t largest = 0;
+  for (size_t i = 1; i < all.size(); ++i)
+    if (GroundArea(all[i]) > GroundArea(all[largest])) largest = i;
+  auto unite = [&](bool skipLargest) {
+    engine::Bounds bounds;
+    bool any = false;
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (skipLargest && i == largest) continue;
+      if (any)
+        bounds.Encapsulate(all[i]);
+      else
+        bounds = all[i];
+      any = true;
+    }
+    return std::pair{bounds, any};
+  };
+  const auto [rest, any] = unite(true);
+  if (any && GroundArea(all[largest]) > 4 * GroundArea(rest)) return rest;
+  return unite(false).first;
 }
 
 void AddCamera(engine::Scene& scene, const viewer::CameraPose& pose) {

@@ -1,0 +1,256 @@
+#include "trackgen/RaceTrack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "trackgen/DrivingRules.h"
+#include "trackgen/SceneParts.h"
+
+namespace trackgen {
+
+using engine::Json;
+using engine::Vector3;
+
+namespace {
+
+constexpr const char* kAsphalt = "materials/Asphalt.json";
+constexpr const char* kLine = "materials/tracks/LineWhite.json";
+constexpr const char* kKerbRed = "materials/tracks/KerbRed.json";
+constexpr const char* kKerbWhite = "materials/tracks/KerbWhite.json";
+constexpr const char* kGrass = "materials/Ground.json";
+constexpr const char* kSand = "materials/Sand.json";
+constexpr const char* kGravel = "materials/Gravel.json";
+constexpr const char* kBarrier = "materials/tracks/Barrier.json";
+
+// Heights of the layers: kerbs stand proud of the road, run-off sits just below it, the ground plane
+// below that, so a wheel's ray always meets the surface that is meant to be there.
+constexpr float kRoadY = 0.0f, kLineY = 0.006f, kKerbY = 0.03f, kRunoffY = -0.02f, kPlaneTop = -0.05f;
+
+// The radius at each sample from the curvature averaged over 2 * half + 1 samples, so a corner's kerb
+// or gravel trap is one piece rather than following every wobble of the spline.
+std::vector<double> SmoothedRadius(const CenterLine& line, int kHalf) {
+  const auto& s = line.Samples();
+  const size_t n = s.size();
+  std::vector<double> r(n);
+  for (size_t i = 0; i < n; ++i) {
+    double k = 0;
+    for (int o = -kHalf; o <= kHalf; ++o)
+      k += s[(i + n + static_cast<size_t>(o + static_cast<int>(n))) % n].curvature;
+    k /= 2 * kHalf + 1;
+    r[i] = std::abs(k) > 1e-9 ? 1.0 / k : std::numeric_limits<double>::infinity();  // signed: + right
+  }
+  return r;
+}
+
+// Points offset sideways from the samples [first, last] (wrapping), `side` +1 right, -1 left.
+std::vector<Vector3> Offset(const CenterLine& line, size_t first, size_t count, double offset, float y) {
+  const auto& s = line.Samples();
+  std::vector<Vector3> out;
+  for (size_t k = 0; k <= count; ++k) {
+    const LineSample& p = s[(first + k) % s.size()];
+    out.push_back(p.Position(y) + p.Right() * static_cast<float>(offset));
+  }
+  return out;
+}
+
+// Runs of consecutive samples (wrapping round the loop) for which `pick` gives the same value.
+template <typename F>
+std::vector<std::pair<size_t, size_t>> Runs(size_t n, F pick, int value) {
+  std::vector<std::pair<size_t, size_t>> runs;  // first sample, number of segments
+  size_t start = 0;
+  while (start < n && pick(start) == pick((start + n - 1) % n)) ++start;  // begin where a run begins
+  if (start == n) {
+    if (pick(0) == value) runs.push_back({0, n});
+    return runs;
+  }
+  for (size_t k = 0; k < n;) {
+    const size_t i = (start + k) % n;
+    const int v = pick(i);
+    size_t len = 1;
+    while (k + len < n && pick((start + k + len) % n) == v) ++len;
+    if (v == value) runs.push_back({i, len});
+    k += len;
+  }
+  return runs;
+}
+
+}  // namespace
+
+std::vector<std::pair<double, double>> RaceTrack::ControlPoints() {
+  // Main straight north along x = 0, a fast right sweeper, the north hairpin, a sweeping descent
+  // through the infield, the east esses, the south hairpin and back onto the straight.
+  return {{0, -260},   {0, 0},      {0, 260},    {35, 390},  {140, 450}, {270, 440}, {340, 385},
+          {350, 325},  {315, 280},  {255, 262},  {205, 200}, {215, 80},  {265, 0},   {340, -70},
+          {360, -190}, {320, -320}, {210, -390}, {95, -400}, {25, -350}};
+}
+
+size_t RaceTrack::StartSample(const CenterLine& line) {
+  size_t best = 0;
+  double bestD = std::numeric_limits<double>::max();
+  const auto& s = line.Samples();
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double d = std::hypot(s[i].x, s[i].z + 60.0);  // on the straight, 60 m south of its middle
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+GeneratedTrack RaceTrack::Generate() {
+  GeneratedTrack out;
+  out.name = "RaceTrack";
+  const CenterLine line = Line();
+  const auto& s = line.Samples();
+  const size_t n = s.size();
+  const double half = kRoadWidth / 2;
+  const std::vector<double> radius = SmoothedRadius(line, 3);       // +-7.5 m
+  const std::vector<double> wideRadius = SmoothedRadius(line, 10);  // +-25 m
+
+  // Road: asphalt, white edge lines, the start line across.
+  TrackMesh road("Road");
+  road.Use(kAsphalt);
+  road.Ribbon(Offset(line, 0, n, -half, kRoadY), Offset(line, 0, n, half, kRoadY), 4.0f);
+  road.Use(kLine);
+  for (double side : {-1.0, 1.0}) {
+    const double inner = side * (half - 0.55), outer = side * (half - 0.3);
+    road.Ribbon(Offset(line, 0, n, std::min(inner, outer), kLineY),
+                Offset(line, 0, n, std::max(inner, outer), kLineY), 1.0f);
+  }
+  const size_t start = StartSample(line);
+  {
+    const LineSample& p = s[start];
+    const Vector3 f{static_cast<float>(p.dx), 0, static_cast<float>(p.dz)};
+    const Vector3 c = p.Position(kLineY), r = p.Right() * static_cast<float>(half - 0.3);
+    road.Ribbon({c - r - f * 0.4f, c - r + f * 0.4f}, {c + r - f * 0.4f, c + r + f * 0.4f}, 1.0f);
+  }
+
+  // Kerbs on the inside of corners, red and white every 3 m.
+  TrackMesh kerbs("Kerbs");
+  auto inside = [&](size_t i) {
+    if (!(std::abs(radius[i]) < kKerbRadius)) return 0;
+    return radius[i] > 0 ? 1 : -1;
+  };
+  for (int side : {-1, 1}) {
+    for (const auto& [first, count] : Runs(n, inside, side)) {
+      for (size_t k = 0; k < count; ++k) {
+        const size_t i = (first + k) % n;
+        kerbs.Use(static_cast<int>(std::floor(s[i].distance / 3.0)) % 2 == 0 ? kKerbRed : kKerbWhite);
+        const double a = side * half, b = side * (half + kKerbWidth);
+        kerbs.Ribbon(Offset(line, i, 1, std::min(a, b), kKerbY), Offset(line, i, 1, std::max(a, b), kKerbY),
+                     1.0f);
+      }
+    }
+  }
+
+  // Run-off: 0 grass, 1 sand, 2 gravel, per side and sample.
+  TrackMesh grass("Grass"), sand("Sand"), gravel("Gravel");
+  grass.Use(kGrass);
+  sand.Use(kSand);
+  gravel.Use(kGravel);
+  TrackMesh* runoff[3] = {&grass, &sand, &gravel};
+  for (int side : {-1, 1}) {
+    auto surface = [&](size_t i) {
+      const bool outside = std::isfinite(wideRadius[i]) && (wideRadius[i] > 0 ? -1 : 1) == side;
+      if (!outside) return 0;
+      const double r = std::abs(wideRadius[i]);
+      return r < kGravelRadius ? 2 : r < kSandRadius ? 1 : 0;
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+      for (const auto& [first, count] : Runs(n, surface, kind)) {
+        const double a = side * half, b = side * (half + kRunoffWidth);
+        runoff[kind]->Ribbon(Offset(line, first, count, std::min(a, b), kRunoffY),
+                             Offset(line, first, count, std::max(a, b), kRunoffY), 4.0f);
+      }
+    }
+  }
+
+  // Barriers just beyond the run-off on both sides.
+  TrackMesh barriers("Barriers");
+  barriers.Use(kBarrier);
+  for (int side : {-1, 1})
+    barriers.Wall(Offset(line, 0, n, side * (half + kRunoffWidth + 0.5), kRunoffY), 1.0f, 0.6f);
+
+  // Scene.
+  double minX = 1e9, maxX = -1e9, minZ = 1e9, maxZ = -1e9;
+  for (const LineSample& p : s) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z),
+    maxZ = std::max(maxZ, p.z);
+  }
+  Json objects = Json::array();
+  objects.push_back(SceneParts::Sun({50, 300, 0}));
+  objects.push_back(SceneParts::GroundDetection());
+  {
+    const Vector3 centre{static_cast<float>((minX + maxX) / 2), kPlaneTop - 0.5f,
+                         static_cast<float>((minZ + maxZ) / 2)};
+    const Vector3 size{static_cast<float>(maxX - minX + 600), 1, static_cast<float>(maxZ - minZ + 600)};
+    objects.push_back(SceneParts::Box("Ground Plane", "Terrain", centre, size, 0, kGrass, "Ground"));
+  }
+  objects.push_back(
+      SceneParts::MeshObject("Road", "Road", out.MeshPath("Road"), road.Materials(), "Asphalt"));
+  objects.push_back(
+      SceneParts::MeshObject("Kerbs", "Road", out.MeshPath("Kerbs"), kerbs.Materials(), "Asphalt"));
+  objects.push_back(
+      SceneParts::MeshObject("Run-off Grass", "Terrain", out.MeshPath("Grass"), {kGrass}, "Ground"));
+  objects.push_back(SceneParts::MeshObject("Run-off Sand", "Terrain", out.MeshPath("Sand"), {kSand}, "Sand"));
+  objects.push_back(
+      SceneParts::MeshObject("Run-off Gravel", "Terrain", out.MeshPath("Gravel"), {kGravel}, "Gravel"));
+  objects.push_back(SceneParts::MeshObject("Barriers", "Default", out.MeshPath("Barriers"), {kBarrier}, ""));
+
+  // The start line as a trigger, and the grid behind it: two staggered columns 8 m apart in rows.
+  {
+    const LineSample& p = s[start];
+    Json finish = SceneParts::Object("Start Line", p.Position(1.0f));
+    finish["tag"] = "Finish";
+    finish["rotation"] = Json::array({0, SceneParts::Round(p.HeadingDegrees()), 0});
+    finish["components"] = Json::array(
+        {SceneParts::Component("BoxCollider", {{"isTrigger", true}, {"size", {kRoadWidth, 2, 1}}})});
+    objects.push_back(std::move(finish));
+  }
+  for (int slot = 0; slot < kGridSlots; ++slot) {
+    const double back = 8.0 + 8.0 * slot;  // metres behind the line
+    const size_t steps = static_cast<size_t>(std::lround(back / (line.Length() / n)));
+    const LineSample& p = s[(start + n - steps % n) % n];
+    const float lateral = slot % 2 == 0 ? -3.0f : 3.0f;  // pole on the left
+    objects.push_back(SceneParts::Respawn("Start " + std::to_string(slot + 1),
+                                          p.Position(0.05f) + p.Right() * lateral, p.HeadingDegrees()));
+  }
+
+  // The AI path: a waypoint every ~25 m from the start line on, on the centre line.
+  {
+    const std::vector<DrivingValues> values = DrivingRules::Evaluate(line, kRoadWidth, true);
+    std::vector<PathWaypoint> waypoints;
+    for (size_t i : SceneParts::EvenSamples(n, start, kWaypointSpacing, line.Length())) {
+      waypoints.push_back(
+          {s[i].Position(0), values[i].speedLimit, values[i].overtakeLeft, values[i].overtakeRight});
+    }
+    objects.push_back(
+        SceneParts::Path("AI Path", "wp", waypoints, true, static_cast<float>(DrivingRules::kMaxSpeed)));
+  }
+  // High over the south-west corner, looking across the whole circuit.
+  objects.push_back(
+      SceneParts::Camera({static_cast<float>(minX - 180), 380, static_cast<float>(minZ - 260)},
+                         {static_cast<float>((minX + maxX) / 2), 0, static_cast<float>((minZ + maxZ) / 2)}));
+
+  out.scene = Json{{"format", 1}, {"objects", std::move(objects)}};
+  out.comment =
+      "The race circuit, generated by zavrin-trackgen (tools/trackgen/RaceTrack.cpp): do not edit by hand.\n"
+      "A " +
+      std::to_string(static_cast<int>(std::lround(line.Length()))) +
+      " m closed loop, 12 m of asphalt, kerbs on corner apexes, run-off of grass, sand and gravel, "
+      "barriers,\n"
+      "an AIPath loop with speed limits and overtaking room from the curvature, eight grid slots tagged "
+      "Respawn.";
+  out.meshes.push_back(std::move(road));
+  out.meshes.push_back(std::move(kerbs));
+  out.meshes.push_back(std::move(grass));
+  out.meshes.push_back(std::move(sand));
+  out.meshes.push_back(std::move(gravel));
+  out.meshes.push_back(std::move(barriers));
+  return out;
+}
+
+}  // namespace trackgen

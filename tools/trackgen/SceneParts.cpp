@@ -1,0 +1,141 @@
+#include "trackgen/SceneParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trackgen {
+
+using engine::Json;
+using engine::Vector3;
+
+double SceneParts::Round(double v) {
+  const double r = std::round(v * 1000.0) / 1000.0;
+  return r == 0 ? 0.0 : r;  // no "-0"
+}
+
+Json SceneParts::Vec(const Vector3& v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+
+Json SceneParts::Object(const std::string& name, const Vector3& position) {
+  Json o = Json::object();
+  o["name"] = name;
+  if (position != Vector3::Zero()) o["position"] = Vec(position);
+  return o;
+}
+
+Json SceneParts::Component(const std::string& type, Json fields) {
+  Json c = Json::object();
+  c["type"] = type;
+  if (!fields.empty()) c["fields"] = std::move(fields);
+  return c;
+}
+
+Json SceneParts::MeshObject(const std::string& name, const std::string& layer, const std::string& meshPath,
+                            const std::vector<std::string>& materials, const std::string& ground) {
+  Json o = Object(name, Vector3::Zero());
+  o["layer"] = layer;
+  Json components = Json::array();
+  components.push_back(Component("MeshCollider", {{"sharedMesh", meshPath}}));
+  components.push_back(Component("MeshFilter", {{"sharedMesh", meshPath}}));
+  components.push_back(Component("MeshRenderer", {{"materials", materials}}));
+  if (!ground.empty()) components.push_back(Component("ObjectGroundEntity", {{"GroundType", ground}}));
+  o["components"] = std::move(components);
+  return o;
+}
+
+Json SceneParts::Box(const std::string& name, const std::string& layer, const Vector3& centre,
+                     const Vector3& size, float headingDegrees, const std::string& material,
+                     const std::string& ground) {
+  Json o = Object(name, centre);
+  o["layer"] = layer;
+  if (headingDegrees != 0) o["rotation"] = Json::array({0, Round(headingDegrees), 0});
+  o["scale"] = Vec(size);
+  Json components = Json::array();
+  components.push_back(Component("BoxCollider"));
+  components.push_back(Component("MeshFilter", {{"sharedMesh", "meshes/Cube.gltf"}}));
+  components.push_back(Component("MeshRenderer", {{"materials", Json::array({material})}}));
+  if (!ground.empty()) components.push_back(Component("ObjectGroundEntity", {{"GroundType", ground}}));
+  o["components"] = std::move(components);
+  return o;
+}
+
+Json SceneParts::Sun(const Vector3& rotation) {
+  Json o = Object("Sun", {0, 80, 0});
+  o["rotation"] = Vec(rotation);
+  o["components"] = Json::array({Component(
+      "Light", {{"type", "Directional"}, {"color", "#fff2dc"}, {"intensity", 1.3}, {"shadows", true}})});
+  return o;
+}
+
+Vector3 SceneParts::LookRotation(const Vector3& direction) {
+  const double horizontal = std::hypot(direction.x, direction.z);
+  double yaw = std::atan2(direction.x, direction.z) * 180.0 / 3.14159265358979323846;
+  if (yaw < 0) yaw += 360;
+  const double pitch = -std::atan2(direction.y, horizontal) * 180.0 / 3.14159265358979323846;
+  return {static_cast<float>(pitch), static_cast<float>(yaw), 0};
+}
+
+std::vector<size_t> SceneParts::EvenSamples(size_t samples, size_t first, double spacing, double length) {
+  const size_t count = std::max<size_t>(3, static_cast<size_t>(std::lround(length / spacing)));
+  std::vector<size_t> out;
+  for (size_t k = 0; k < count; ++k) out.push_back((first + (k * samples + count / 2) / count) % samples);
+  return out;
+}
+
+Json SceneParts::Camera(const Vector3& position, const Vector3& target) {
+  Json o = Object("Main Camera", position);
+  o["tag"] = "MainCamera";
+  o["rotation"] = Vec(LookRotation(target - position));
+  o["components"] =
+      Json::array({Component("FreeCamera"), Component("Camera", {{"fieldOfView", 55},
+                                                                 {"nearClip", 0.3},
+                                                                 {"farClip", 3000},
+                                                                 {"clear", "Sky"},
+                                                                 {"skyTop", {0.09, 0.22, 0.58}},
+                                                                 {"skyHorizon", {0.62, 0.72, 0.86}},
+                                                                 {"skyBottom", {0.3, 0.28, 0.26}}})});
+  return o;
+}
+
+Json SceneParts::GroundDetection() {
+  auto config = [](const char* caption, const char* type, double stiffness) {
+    return Json{{"Caption", caption}, {"GroundType", type}, {"WheelStiffness", stiffness}};
+  };
+  Json o = Object("Ground Detection", Vector3::Zero());
+  o["components"] = Json::array({Component(
+      "GroundDetection",
+      {{"DefaultGroundType", "Asphalt"},
+       {"Configs", Json::array({config("asphalt", "Asphalt", 1.0), config("grass and earth", "Ground", 0.75),
+                                config("sand", "Sand", 0.45), config("gravel", "Gravel", 0.65),
+                                config("dirt", "Dirt", 0.6), config("desert", "Desert", 0.5)})}})});
+  return o;
+}
+
+Json SceneParts::Respawn(const std::string& name, const Vector3& position, float headingDegrees) {
+  Json o = Object(name, position);
+  o["tag"] = "Respawn";
+  o["rotation"] = Json::array({0, Round(headingDegrees), 0});
+  return o;
+}
+
+Json SceneParts::Path(const std::string& name, const std::string& idPrefix,
+                      const std::vector<PathWaypoint>& waypoints, bool looped, float maxSpeed) {
+  Json o = Object(name, Vector3::Zero());
+  Json children = Json::array(), list = Json::array();
+  for (size_t i = 0; i < waypoints.size(); ++i) {
+    const std::string id = idPrefix + std::to_string(i);
+    Json w = Object("Waypoint " + std::to_string(i), waypoints[i].position);
+    w["id"] = id;
+    children.push_back(std::move(w));
+    list.push_back({{"Point", {{"ref", id}}},
+                    {"OvertakeZoneLeft", Round(waypoints[i].overtakeLeft)},
+                    {"OvertakeZoneRight", Round(waypoints[i].overtakeRight)},
+                    {"SpeedLimit", Round(waypoints[i].speedLimit)}});
+  }
+  o["components"] = Json::array({Component(
+      "AIPath",
+      {{"LoopedPath", looped}, {"MaxSpeedLimit", Round(maxSpeed)}, {"Waypoints", std::move(list)}})});
+  o["children"] = std::move(children);
+  return o;
+}
+
+}  // namespace trackgen
