@@ -60,9 +60,12 @@ IGroundEntity* GroundDetection::GetGroundEntity(engine::SceneObject* go) {
   }
   if (!go) return nullptr;
   auto& cache = instance->GroundsDictionary;
+  ++instance->groundLookUps_;
   auto it = cache.find(go->Id());
-  if (it == cache.end())
+  if (it == cache.end()) {
+    ++instance->groundEntitySearches_;
     it = cache.emplace(go->Id(), engine::Ref<IGroundEntity>(go->GetComponent<IGroundEntity>())).first;
+  }
   return it->second.Get();
 }
 

@@ -31,6 +31,10 @@ class GroundDetection : public Singleton<GroundDetection> {
   static IGroundEntity* GetGroundEntity(engine::SceneObject* go);
 
   const GroundConfig* DefaultGroundConfig() const { return defaultGroundConfig_; }
+  // Every wheel asks once per grounded step, so these show what that costs: look-ups of the
+  // per-object cache, and the searches of an object for its entity made when the cache missed.
+  size_t GroundLookUps() const { return groundLookUps_; }
+  size_t GroundEntitySearches() const { return groundEntitySearches_; }
   void AwakeSingleton() override;
 
   static void Describe(engine::TypeBuilder<GroundDetection>& t) {
@@ -46,6 +50,8 @@ class GroundDetection : public Singleton<GroundDetection> {
   std::unordered_map<engine::ObjectId, engine::Ref<IGroundEntity>, engine::ObjectIdHash> GroundsDictionary;
   std::array<const GroundConfig*, kKinds> ConfigsDict{};
   const GroundConfig* defaultGroundConfig_ = nullptr;
+  size_t groundLookUps_ = 0;
+  size_t groundEntitySearches_ = 0;
 };
 
 }  // namespace Zavrin

@@ -3,7 +3,9 @@
 namespace Zavrin {
 
 // What a car reads from its driver every physics step: the player's input or a computer driver.
-// Implemented next to engine::Component by the components that drive a car.
+// Implemented next to engine::Component by the components that drive a car. The car clamps what it
+// reads to the ranges below and takes a value that is not a number as released (pedal 0, steering
+// centred), so a broken driver can neither poison the car nor keep its throttle open.
 class ICarControl {
  public:
   virtual ~ICarControl() = default;

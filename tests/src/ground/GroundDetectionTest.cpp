@@ -8,6 +8,7 @@
 #include "ground/ObjectGroundEntity.h"
 #include "ground/TerrainGroundEntity.h"
 #include "support/SceneTestContext.h"
+#include "support/VehicleFixture.h"
 
 namespace {
 
@@ -65,6 +66,30 @@ TEST_F(GroundDetectionTest, EntitiesAreLookedUpOnTheObjectOnlyAndRemembered) {
   child->AddComponent<Zavrin::ObjectGroundEntity>();
   EXPECT_EQ(GroundDetection::GetGroundEntity(child), nullptr);
   EXPECT_NE(GroundDetection::GetGroundEntity(parent), nullptr);
+}
+
+// A car dropped onto a sand floor: each wheel asks once per step it stands on the ground (it asks
+// with the contact of the physics step before), and the floor is searched for its entity only once.
+TEST_F(GroundDetectionTest, EachGroundedWheelCostsOneCacheLookUpPerStepAfterTheFirstContact) {
+  test::AddGameSettings(ctx);
+  GroundDetection* detection = test::AddGroundDetection(ctx);
+  test::AddFloor(ctx)->AddComponent<Zavrin::ObjectGroundEntity>()->GroundType = GroundType::Sand;
+  auto v = test::CreateWheeledVehicle(ctx, {0, test::kTestVehicleRideHeight + 0.3f, 0});
+  size_t groundedBefore = 0;  // wheels on the ground after the previous step
+  size_t steps = 0, fullyGroundedSteps = 0;
+  for (; steps < 100; ++steps) {
+    const size_t lookUps = detection->GroundLookUps();
+    ctx.Step();
+    EXPECT_EQ(detection->GroundLookUps() - lookUps, groundedBefore) << "step " << steps;
+    if (groundedBefore == 4) ++fullyGroundedSteps;
+    groundedBefore = 0;
+    for (Zavrin::Wheel* w : v.wheels) groundedBefore += w->IsGrounded() ? 1 : 0;
+  }
+  // It fell first (no look-ups in the air) and then stood on all four for most of the 2 s.
+  EXPECT_GT(fullyGroundedSteps, 60u);
+  EXPECT_LT(fullyGroundedSteps, steps);
+  EXPECT_EQ(detection->GroundEntitySearches(), 1u);  // the floor, at the first contact
+  EXPECT_EQ(v.wheels[0]->CurrentGroundConfig()->GroundType, GroundType::Sand);
 }
 
 TEST_F(GroundDetectionTest, TerrainCellsAreReadAlongXTruncatedTowardsZero) {
