@@ -12,6 +12,8 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +90,18 @@ void Report(const engine::Renderer& renderer, engine::Runtime& runtime) {
   runtime.FindObjectsOfType(all);
   for (const engine::MeshRenderer* r : all)
     fmt::print("renderer \"{}\" visible={}\n", r->Owner().Name(), r->IsVisible() ? 1 : 0);
+}
+
+// CPU time per frame over the run, the first second left out (loading, first uploads).
+void ReportFrameTimes(std::vector<double> ms) {
+  const size_t skip = std::min<size_t>(60, ms.size() / 2);
+  ms.erase(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(skip));
+  if (ms.empty()) return;
+  double sum = 0;
+  for (double v : ms) sum += v;
+  std::sort(ms.begin(), ms.end());
+  fmt::print("frame cpu ms mean={:.3f} median={:.3f} p95={:.3f} max={:.3f} frames={}\n", sum / ms.size(),
+             ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back(), ms.size());
 }
 
 }  // namespace
@@ -210,12 +224,17 @@ int main(int argc, char** argv) {
     });
 
     int frame = 0;
+    std::vector<double> frameCpu;  // ms of CPU per frame: simulation and draw submission, not the swap
+    frameCpu.reserve(frames > 0 ? static_cast<size_t>(frames) : 1 << 16);
     window->Pace();  // starts the frame clock
     double dt = 1.0 / 60.0;
     while (window->PumpEvents()) {
       // Runs with a frame count step a fixed 60 Hz so every run shows the same frames; a replayed
       // script brings its recorded frame times.
+      const auto frameStart = std::chrono::steady_clock::now();
       runtime.Frame(input.FrameTime(frames > 0 ? 1.0 / 60.0 : (dt < 0.25 ? dt : 0.25)));
+      frameCpu.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
       ++frame;
       if (screenshotPending) {
         renderer->Screenshot(ScreenshotName());
@@ -234,7 +253,10 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     if (!screenshot.empty() && !renderer->Screenshot(screenshot)) status = 1;
-    if (report) Report(*renderer, runtime);
+    if (report) {
+      Report(*renderer, runtime);
+      ReportFrameTimes(frameCpu);
+    }
     input.StopRecording();
     runtime.RemoveSystem(&telemetry);
     telemetry.Close();
