@@ -1,5 +1,8 @@
 #include "engine/audio/AudioTypes.h"
 
+#include <span>
+
+#include "engine/assets/AssetLoaders.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -12,6 +15,16 @@ void RegisterAudioTypes() {
   types.AddAsset<AudioClip>("AudioClip");
   types.AddComponent<AudioSource>("AudioSource");
   types.AddComponent<AudioListener>("AudioListener");
+  // Content files name clips by path ("sounds/ui_click.wav"); the decoder tells WAV from Vorbis.
+  const AssetLoader clip = [](const AssetLoadRequest& request, std::string& error) -> std::unique_ptr<Asset> {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(request.text.data());
+    std::unique_ptr<AudioClip> decoded =
+        AudioClip::Decode(request.path, std::span(bytes, request.text.size()));
+    if (!decoded) error = "not a readable WAV or Ogg Vorbis clip";
+    return decoded;
+  };
+  AssetLoaders::Register(".wav", clip);
+  AssetLoaders::Register(".ogg", clip);
 }
 
 }  // namespace engine

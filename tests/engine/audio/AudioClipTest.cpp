@@ -4,14 +4,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/assets/FileAssetStore.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Log.h"
+#include "engine/platform/EngineTypes.h"
 
 namespace {
 
@@ -206,3 +209,29 @@ TEST(AudioClipVorbis, DecodesTheToneAndRefusesACutFile) {
 }
 
 }  // namespace
+
+// Content files name clips by path: the file store decodes them like any other asset.
+TEST(AudioClipAsset, TheFileStoreLoadsWavAndVorbisClipsByPath) {
+  engine::RegisterEngineTypes();
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / "clip-assets";
+  fs::create_directories(root / "sounds");
+  const Bytes wav = Wav({1, 1, 8000, 16}, {0x00, 0x40, 0x00, 0xC0});
+  std::ofstream(root / "sounds/horn.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), wav.size());
+  fs::copy_file(fs::path(ZAVRIN_SOURCE_DIR) / "tests/engine/audio/data/tone440.ogg", root / "sounds/tone.ogg",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(root / "sounds/broken.wav") << "not audio";
+
+  engine::LogCapture log;
+  engine::FileAssetStore store(root.string());
+  const engine::AudioClip* horn = store.Load<engine::AudioClip>("sounds/horn.wav");
+  ASSERT_NE(horn, nullptr);
+  EXPECT_EQ(horn->Frequency(), 8000);
+  EXPECT_EQ(horn->Samples(), 2);
+  const engine::AudioClip* tone = store.Load<engine::AudioClip>("sounds/tone.ogg");
+  ASSERT_NE(tone, nullptr);
+  EXPECT_GT(tone->Samples(), 0);
+  EXPECT_EQ(store.Load<engine::AudioClip>("sounds/broken.wav"), nullptr);
+  EXPECT_TRUE(log.Contains("sounds/broken.wav"));
+}
