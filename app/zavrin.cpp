@@ -1,5 +1,5 @@
 // The game: opens the window, runs the engine loop with the GL renderer and shows a scene.
-//   zavrin                                           the car test scene (scenes/CarTest.json)
+//   zavrin                                           the race track (scenes/RaceTrack.json)
 //   zavrin --scene builtin:test                      a scene built in code (see TestScenes.h)
 //   zavrin --scene scenes/Garage.json                a scene file (relative to assets/, or any file)
 //   zavrin --scene <scene> --frames 3 --screenshot a.png   renders 3 frames, writes the last, quits
@@ -36,6 +36,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/PreferenceSystem.h"
 #include "engine/platform/QualitySettings.h"
+#include "engine/platform/SceneManager.h"
 #include "engine/platform/Window.h"
 #include "engine/render/FreeCamera.h"
 #include "engine/render/GLRenderer.h"
@@ -108,7 +109,7 @@ void ReportFrameTimes(std::vector<double> ms) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Zavrin"};
-  std::string scene = "scenes/CarTest.json";
+  std::string scene = "scenes/RaceTrack.json";
   int frames = 0;
   std::string screenshot;
   int width = 1280, height = 720;
@@ -197,10 +198,22 @@ int main(int argc, char** argv) {
       return 1;
     }
     runtime.AddSystem(renderer.get());
-    const bool loaded = IsBuiltin(scene)
-                            ? engine::TestScenes::Build(std::string_view(scene).substr(kBuiltin.size()),
-                                                        runtime, memory, error)
-                            : LoadSceneFile(scene, runtime, files, error);
+    // Scenes of the build list load through the scene manager, so the game can reload and switch them.
+    engine::SceneManager scenes(runtime, files);
+    runtime.AddSystem(&scenes);
+    int buildIndex = -1;
+    for (size_t i = 0; i < scenes.BuildList().size(); ++i)
+      if (scenes.BuildList()[i].path == scene) buildIndex = static_cast<int>(i);
+    bool loaded = false;
+    if (IsBuiltin(scene)) {
+      loaded =
+          engine::TestScenes::Build(std::string_view(scene).substr(kBuiltin.size()), runtime, memory, error);
+    } else if (buildIndex >= 0) {
+      loaded = scenes.LoadScene(buildIndex);
+      if (!loaded) error = fmt::format("scene \"{}\" could not be loaded (see above)", scene);
+    } else {
+      loaded = LoadSceneFile(scene, runtime, files, error);
+    }
     if (!loaded) {
       engine::log::Error("zavrin: {}", error);
       return 2;
@@ -214,8 +227,6 @@ int main(int argc, char** argv) {
       }
       runtime.AddSystem(&telemetry);
     }
-    if (engine::FreeCamera::AddIfNoCamera(runtime.ActiveScene()))
-      engine::log::Info("zavrin: the scene has no camera; added a free camera");
     engine::Application::SetKeepScreenOn(true);
 
     bool screenshotPending = false;
@@ -236,6 +247,9 @@ int main(int argc, char** argv) {
       frameCpu.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
       ++frame;
+      // After the first frame: the scene's own start-up (a player's camera rig) may bring a camera.
+      if (frame == 1 && engine::FreeCamera::AddIfNoCamera(runtime.ActiveScene()))
+        engine::log::Info("zavrin: the scene has no camera; added a free camera");
       if (screenshotPending) {
         renderer->Screenshot(ScreenshotName());
         screenshotPending = false;

@@ -5,78 +5,111 @@
 
 #include "engine/physics/WheelLanes.h"
 
+// Eight-lane values pass between the functions of this file only.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace engine {
 namespace {
 
-using lanes::F;
-using lanes::M;
 using lanes::Select;
-using lanes::Splat;
+
+// The kernel below is written once for four lanes (one vehicle) and eight (two vehicles).
+template <class F>
+struct LaneSet;
+template <>
+struct LaneSet<lanes::F> {
+  using M = lanes::M;
+  static constexpr int kWidth = 4;
+  static lanes::F Splat(float x) { return lanes::Splat(x); }
+};
+template <>
+struct LaneSet<lanes::F8> {
+  using M = lanes::M8;
+  static constexpr int kWidth = 8;
+  static lanes::F8 Splat(float x) { return lanes::F8{x, x, x, x, x, x, x, x}; }
+};
+template <class F>
+inline F Splat(float x) {
+  return LaneSet<F>::Splat(x);
+}
 
 constexpr float kSlipZero = 1e-5f;     // below this a slip reads as exactly zero: standing cars are calm
 constexpr float kSpinAtRest = 1e-30f;  // rad/s
 constexpr size_t kMaxWheels = 16;      // anything past this is ignored rather than allocated for
 constexpr int kMaxGroups = static_cast<int>(kMaxWheels) / lanes::kWidth;
+constexpr int kHalf = lanes::kWidth;  // lanes per vehicle
 
 // atan(y / x) for x > 0 to within 2e-6 rad with no library call: the sideways slip is taken for
 // every wheel in every sub-step. An odd minimax polynomial on [0, 1], folded for larger ratios with
 // the same single division.
-inline F AtanRatio(F y, F x) {
+template <class F>
+[[gnu::always_inline]] inline F AtanRatio(F y, F x) {
+  using M = typename LaneSet<F>::M;
   const F absY = lanes::Abs(y);
   const M folded = absY > x;  // rare: slides past 45 degrees
-  const F a = lanes::Min(absY, x) / lanes::Max(absY, x);
+  const bool anyFolded = lanes::Any(folded);
+  const F a = anyFolded ? lanes::Min(absY, x) / lanes::Max(absY, x) : absY / x;
   const F u = a * a;
   const F u2 = u * u;
   const F u4 = u2 * u2;
-  const F p01 = Splat(0.99997726f) - Splat(0.33262347f) * u;
-  const F p23 = Splat(0.19354346f) - Splat(0.11643287f) * u;
-  const F p45 = Splat(0.05265332f) - Splat(0.0117212f) * u;
+  const F p01 = Splat<F>(0.99997726f) - Splat<F>(0.33262347f) * u;
+  const F p23 = Splat<F>(0.19354346f) - Splat<F>(0.11643287f) * u;
+  const F p45 = Splat<F>(0.05265332f) - Splat<F>(0.0117212f) * u;
   F p = a * (p01 + u2 * p23 + u4 * p45);
-  p = Select(folded, Splat(1.57079633f) - p, p);
-  return Select(y < Splat(0), -p, p);
+  if (anyFolded) p = Select(folded, Splat<F>(1.57079633f) - p, p);
+  // p is never negative: the sign of y is the sign of the angle (a zero angle is dropped later).
+  return lanes::WithSignOf(p, y);
 }
 
 // A curve's value at |slip|: extremum * (2q - q^2) up to the extremum, then a smoothstep to the
 // asymptote, flat beyond.
+template <class F>
 struct CurveLanes {
+  using M = typename LaneSet<F>::M;
   F peak, invSlip, slip, asymSlip, invSpan, range, asym, stiff, invPeak;
 
-  F Value(F x) const {
+  [[gnu::always_inline]] F Value(F x) const {
     const F q = x * invSlip;
-    const F rise = peak * q * (Splat(2) - q);
+    const F rise = peak * q * (Splat<F>(2) - q);
+    const M rising = x <= slip;
+    // Small slips are the common case: the rest of the curve only when a lane is past the peak.
+    if (lanes::All(rising)) return rise;
     const F p = (x - slip) * invSpan;
-    const F fall = peak + range * (p * p * (Splat(3) - Splat(2) * p));
-    return Select(x <= slip, rise, Select(x < asymSlip, fall, asym));
+    const F fall = peak + range * (p * p * (Splat<F>(3) - Splat<F>(2) * p));
+    return Select(rising, rise, Select(x < asymSlip, fall, asym));
   }
 };
 
+template <class F>
 struct Vec3Lanes {
   F x, y, z;
 };
 
-inline F Dot(const Vec3Lanes& a, const Vec3Lanes& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3Lanes Cross(const Vec3Lanes& a, const Vec3Lanes& b) {
+template <class F>
+inline F Dot(const Vec3Lanes<F>& a, const Vec3Lanes<F>& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+template <class F>
+inline Vec3Lanes<F> Cross(const Vec3Lanes<F>& a, const Vec3Lanes<F>& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-// The body's inverse inertia, each entry broadcast.
+// The body's inverse inertia, each entry broadcast over the lanes of its vehicle.
+template <class F>
 struct InertiaLanes {
   F m[9];  // row-major 3x3
-  explicit InertiaLanes(const Matrix4x4& w) {
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) m[r * 3 + c] = Splat(w.m[c * 4 + r]);
-  }
-  Vec3Lanes Apply(const Vec3Lanes& v) const {
+  Vec3Lanes<F> Apply(const Vec3Lanes<F>& v) const {
     return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
             m[6] * v.x + m[7] * v.y + m[8] * v.z};
   }
 };
 
 // The mass the body shows at a point along a direction (for velocity constraints at the contact).
-inline F EffectiveMass(float inverseMass, const InertiaLanes& inertia, const Vec3Lanes& r,
-                       const Vec3Lanes& dir) {
-  const Vec3Lanes rxd = Cross(r, dir);
-  const F k = Splat(inverseMass) + Dot(rxd, inertia.Apply(rxd));
-  return lanes::Keep(k > Splat(1e-9f), Splat(1) / k);
+template <class F>
+inline F EffectiveMass(F inverseMass, const InertiaLanes<F>& inertia, const Vec3Lanes<F>& r,
+                       const Vec3Lanes<F>& dir) {
+  const Vec3Lanes<F> rxd = Cross(r, dir);
+  const F k = inverseMass + Dot(rxd, inertia.Apply(rxd));
+  return lanes::Keep(k > Splat<F>(1e-9f), Splat<F>(1) / k);
 }
 
 // Spin under motor, brake and tyre torques; the wheel's own damping is taken implicitly, and so is
@@ -84,65 +117,88 @@ inline F EffectiveMass(float inverseMass, const InertiaLanes& inertia, const Vec
 // spin), which keeps a light wheel on a loaded tyre stable however long the sub-step. The caller
 // passes the reciprocal of the implicit factor, worked out while the tyre force is still pending.
 // A brake stops the spin but never reverses it, and holds a stopped wheel while it can.
-inline F IntegrateSpin(F omega, F hOverInertia, F torque, F brake, F stiffnessStep, F invDamping) {
-  const F carried = omega * (Splat(1) + stiffnessStep);
-  const M braked = brake > Splat(0);
-  const M stopped = omega == Splat(0);
+template <class F>
+[[gnu::always_inline]] inline F IntegrateSpin(F omega, F hOverInertia, F torque, F brake, F stiffnessStep,
+                                              F invDamping, bool anyBrake) {
+  using M = typename LaneSet<F>::M;
+  const F carried = omega * (Splat<F>(1) + stiffnessStep);
+  if (!anyBrake) {
+    // The same as below with no brake on any lane: nothing to lock.
+    const F next = (carried + hOverInertia * torque) * invDamping;
+    return lanes::Drop(lanes::Abs(next) < Splat<F>(kSpinAtRest), next);
+  }
+  const M braked = brake > Splat<F>(0);
+  const M stopped = omega == Splat<F>(0);
   // A stopped wheel is braked against the torque, a turning one against its spin.
   // (A stopped wheel with no torque gets either sign: it locks below all the same.)
   const F against = lanes::TimesSignOf(brake, Select(stopped, torque, omega));
   const F next = (carried + hOverInertia * (torque - lanes::Keep(braked, against))) * invDamping;
-  const M locks = braked & Select(stopped, lanes::Abs(torque) <= brake, omega * next <= Splat(0));
+  const M locks = braked & Select(stopped, lanes::Abs(torque) <= brake, omega * next <= Splat<F>(0));
   // A spin too small to show is rest: a wheel long in the air would otherwise decay into denormals,
   // which are slow to compute with.
-  return lanes::Drop(locks | (lanes::Abs(next) < Splat(kSpinAtRest)), next);
+  return lanes::Drop(locks | (lanes::Abs(next) < Splat<F>(kSpinAtRest)), next);
 }
 
-// Four wheels side by side: what stays the same through one physics step, the state the sub-steps
+// Wheels side by side: what stays the same through one physics step, the state the sub-steps
 // carry, and what they report. Unused lanes hold zeros, which never touch and never spin.
+template <class F>
 struct Group {
+  using M = typename LaneSet<F>::M;
   // Set-up of this step.
-  Vec3Lanes up, normal, f, s;
-  Vec3Lanes rTop;        // suspension top from the centre of mass
-  Vec3Lanes rBase;       // force point from the centre of mass, less the wheel's travel below the top
-  Vec3Lanes rTopCrossN;  // for the drift of the top along the contact normal
-  Vec3Lanes groundVelocity;
-  F groundAlongN;  // ground velocity along the contact normal
-  F radius, travel, spring, damper, weightLessRest, invNormalUp, planeDist, hOverInertia;
+  Vec3Lanes<F> up, normal, f, s;
+  Vec3Lanes<F> rTop;   // suspension top from the centre of mass
+  Vec3Lanes<F> rBase;  // force point from the centre of mass, less the wheel's travel below the top
+  Vec3Lanes<F> groundVelocity;
+  Vec3Lanes<F> normalStep;      // contact normal times the sub-step: the drift of the plane per velocity
+  Vec3Lanes<F> rTopCrossNStep;  // the same for the body's turning about the suspension top
+  F groundAlongNStep;           // ground velocity along the contact normal, times the sub-step
+  F planeLessRadius;            // distance of the top from the plane, less the wheel's radius
+  F radius, travel, spring, damperAlongN, weightLessRest, invNormalUp, hOverInertia, dampingBase;
   F motor, brake;
   F stiffnessScale;  // tyre stiffness at zero slip, per unit load and slip speed
-  CurveLanes fx, fy;
+  CurveLanes<F> fx, fy;
   M contact, mayHold, ellipse;
+  bool anyBrake, anyMayHold, anyEllipse;
 
   // State carried through the sub-steps.
   F omega, holdTime, driftN;
-  Vec3Lanes anchor;
+  Vec3Lanes<F> anchor;
   M holding;
 
   // Results: the last touching sub-step's values and the step's sums.
   F sigma, alpha, load, below, compression;
-  Vec3Lanes groundImpulse;
+  Vec3Lanes<F> groundImpulse;
   M grounded, touching;
 };
 
 // What one sub-step works out per lane before the constraints and the spin.
+template <class F>
 struct Scratch {
-  Vec3Lanes r;
-  F vx, vy, closing, load, forceX, forceY, maxX, maxY, stiffnessStep, invDamping, sigma, alpha;
+  using M = typename LaneSet<F>::M;
+  Vec3Lanes<F> r;
+  F vx, vy, closing, load, forceX, forceY, stiffnessStep, invDamping, sigma, alpha;
   M touching, hold, bottom;
 };
 
-// The private copy of the body's velocity, each component in every lane.
+// The bodies the lanes push: the private copy of the velocity and what stays the same through the
+// step, each component broadcast over the lanes of its vehicle.
+template <class F>
 struct BodyLanes {
-  Vec3Lanes v, av;
+  Vec3Lanes<F> v, av;
+  Vec3Lanes<F> com, fall;
+  F inverseMass;
+  InertiaLanes<F> inertia;
 };
 
 // The forces every wheel of the group would make at the present velocity, slip friction only.
-[[gnu::always_inline]] inline void TyreForces(Group& g, const BodyLanes& body, float h, Scratch& out) {
+template <class F>
+[[gnu::always_inline]] inline void TyreForces(Group<F>& g, const BodyLanes<F>& body, float h,
+                                              Scratch<F>& out) {
+  using M = typename LaneSet<F>::M;
   // Where the wheel meets the cached contact plane along the suspension axis.
-  const F dist = (g.planeDist + g.driftN - g.radius) * g.invNormalUp;
+  const F dist = (g.planeLessRadius + g.driftN) * g.invNormalUp;
   const M touching = g.contact & (dist <= g.travel);
-  const F below = lanes::Clamp(dist, Splat(0), g.travel);
+  const F below = lanes::Clamp(dist, Splat<F>(0), g.travel);
   const F compression = lanes::Keep(touching, g.travel - below);
   g.below = below;
   g.compression = compression;
@@ -150,197 +206,312 @@ struct BodyLanes {
   g.grounded |= touching;
 
   // Forces act at forceAppPointDistance above the bottom of the wheel. The lever arm is taken
-  // from the centre of mass, which moves with the body through the sub-steps. The parts that do not
-  // wait for the compression are taken first.
-  const Vec3Lanes r{g.rBase.x - g.up.x * below, g.rBase.y - g.up.y * below, g.rBase.z - g.up.z * below};
-  const Vec3Lanes spinBase = Cross(body.av, g.rBase);
-  const Vec3Lanes spinUp = Cross(body.av, g.up);
-  const Vec3Lanes pv{body.v.x - g.groundVelocity.x + spinBase.x - spinUp.x * below,
-                     body.v.y - g.groundVelocity.y + spinBase.y - spinUp.y * below,
-                     body.v.z - g.groundVelocity.z + spinBase.z - spinUp.z * below};
+  // from the centre of mass, which moves with the body through the sub-steps.
+  const Vec3Lanes<F> r{g.rBase.x - g.up.x * below, g.rBase.y - g.up.y * below, g.rBase.z - g.up.z * below};
+  const Vec3Lanes<F> spin = Cross(body.av, r);
+  const Vec3Lanes<F> pv{body.v.x - g.groundVelocity.x + spin.x, body.v.y - g.groundVelocity.y + spin.y,
+                        body.v.z - g.groundVelocity.z + spin.z};
   // The suspension closes as fast as the wheel moves towards the ground: a rate taken from the
   // velocities, so a first touch or a long sub-step gives no spurious kick.
   const F closing = Dot(pv, g.normal);
   // Lanes that do not touch are masked where the load is used.
   const F load =
-      lanes::Max(Splat(0), g.weightLessRest + g.spring * compression - g.damper * closing * g.invNormalUp);
+      lanes::Max(Splat<F>(0), g.weightLessRest + g.spring * compression - g.damperAlongN * closing);
   const F vx = Dot(pv, g.f);
   const F vy = Dot(pv, g.s);
   const F u = g.omega * g.radius;
   const F absVx = lanes::Abs(vx);
-  const F denom = lanes::Max(lanes::Max(absVx, lanes::Abs(u)), Splat(VehicleWheelSolver::kMinSlipSpeed));
-  F sigma = (vx - u) / denom;
-  F alpha = AtanRatio(vy, absVx + Splat(1));
-  sigma = lanes::Drop(lanes::Abs(sigma) < Splat(kSlipZero), sigma);
-  alpha = lanes::Drop(lanes::Abs(alpha) < Splat(kSlipZero), alpha);
+  const F denom = lanes::Max(lanes::Max(absVx, lanes::Abs(u)), Splat<F>(VehicleWheelSolver::kMinSlipSpeed));
+  const F invDenom = Splat<F>(1) / denom;
+  F sigma = (vx - u) * invDenom;
+  F alpha = AtanRatio(vy, absVx + Splat<F>(1));
+  sigma = lanes::Drop(lanes::Abs(sigma) < Splat<F>(kSlipZero), sigma);
+  alpha = lanes::Drop(lanes::Abs(alpha) < Splat<F>(kSlipZero), alpha);
 
   const F absSigma = lanes::Abs(sigma), absAlpha = lanes::Abs(alpha);
   const F valueX = g.fx.Value(absSigma);
   const F valueY = g.fy.Value(absAlpha);
   // Against the slip, and nothing without slip.
-  const F forceX = lanes::Keep(sigma != Splat(0), lanes::TimesSignOf(valueX * g.fx.stiff * load, -sigma));
-  const F forceY = lanes::Keep(alpha != Splat(0), lanes::TimesSignOf(valueY * g.fy.stiff * load, -alpha));
+  F forceX = lanes::Keep(sigma != Splat<F>(0), lanes::TimesSignOf(valueX * g.fx.stiff * load, -sigma));
+  F forceY = lanes::Keep(alpha != Splat<F>(0), lanes::TimesSignOf(valueY * g.fy.stiff * load, -alpha));
   // Friction ellipse: both directions share one grip budget.
-  const F ex = valueX * g.fx.invPeak, ey = valueY * g.fy.invPeak;
-  const F e = ex * ex + ey * ey;
-  const M outside = g.ellipse & (e > Splat(1));
-  const F root = lanes::Sqrt(e);
-  out.forceX = Select(outside, forceX / root, forceX);
-  out.forceY = Select(outside, forceY / root, forceY);
+  if (g.anyEllipse) {
+    const F ex = valueX * g.fx.invPeak, ey = valueY * g.fy.invPeak;
+    const F e = ex * ex + ey * ey;
+    const M outside = g.ellipse & (e > Splat<F>(1));
+    if (lanes::Any(outside)) {
+      const F root = lanes::Sqrt(e);
+      forceX = Select(outside, forceX / root, forceX);
+      forceY = Select(outside, forceY / root, forceY);
+    }
+  }
+  out.forceX = forceX;
+  out.forceY = forceY;
 
   // Standing still: slip friction cannot hold a car, a velocity constraint can. A braked wheel
   // holds; an unbraked one only while nothing drives the vehicle.
-  const F planeSpeed2 = vx * vx + vy * vy;
-  const M slow =
-      g.mayHold & (planeSpeed2 < Splat(VehicleWheelSolver::kHoldSpeed * VehicleWheelSolver::kHoldSpeed));
-  g.holdTime = lanes::Keep(touching & slow, g.holdTime + Splat(h));
-  const M hold = touching & (g.holdTime >= Splat(VehicleWheelSolver::kHoldDelay));
+  M hold = M{};
+  if (g.anyMayHold) {
+    const F planeSpeed2 = vx * vx + vy * vy;
+    const M slow =
+        g.mayHold & (planeSpeed2 < Splat<F>(VehicleWheelSolver::kHoldSpeed * VehicleWheelSolver::kHoldSpeed));
+    g.holdTime = lanes::Keep(touching & slow, g.holdTime + Splat<F>(h));
+    hold = touching & (g.holdTime >= Splat<F>(VehicleWheelSolver::kHoldDelay));
+  } else {
+    g.holdTime = Splat<F>(0);
+  }
 
   // Slope of the forward curve where the tyre is now (zero past the extremum), on a rolling wheel.
   const F q = absSigma * g.fx.invSlip;
   const M rolling = touching & ~hold;
-  const F stiffness = lanes::Keep(rolling & (q < Splat(1)), g.stiffnessScale * (Splat(1) - q) * load / denom);
+  const F stiffness =
+      lanes::Keep(rolling & (q < Splat<F>(1)), g.stiffnessScale * (Splat<F>(1) - q) * load * invDenom);
   out.stiffnessStep = stiffness * g.hOverInertia;
-  out.invDamping =
-      Splat(1) / (Splat(1) + Splat(VehicleWheelSolver::kWheelDamping) * g.hOverInertia + out.stiffnessStep);
+  out.invDamping = Splat<F>(1) / (g.dampingBase + out.stiffnessStep);
   out.r = r;
   out.vx = vx;
   out.vy = vy;
   out.closing = closing;
   out.load = load;
-  out.maxX = g.fx.peak * g.fx.stiff * load;
-  out.maxY = g.fy.peak * g.fy.stiff * load;
   out.sigma = sigma;
   out.alpha = alpha;
   out.touching = touching;
   out.hold = hold;
   // Bottomed out and still closing: stopped at once, or the car sinks through on landings.
-  out.bottom = touching & (compression >= g.travel) & (closing < Splat(0));
+  out.bottom = touching & (compression >= g.travel) & (closing < Splat<F>(0));
 }
 
-template <int kGroups>
-void Integrate(Group* groups, const WheelSolverBody& start, float h, float dt, int substeps,
-               Vector3& linearSum, Vector3& angularSum) {
-  const InertiaLanes inertia(start.inverseInertiaWorld);
-  const float holdCorrection = VehicleWheelSolver::kHoldStiffness / dt;
-  const float invH = 1.0f / h;
-  const Vec3Lanes fall{Splat(start.gravity.x * h), Splat(start.gravity.y * h), Splat(start.gravity.z * h)};
-  const F inverseMass = Splat(start.inverseMass);
-  const Vector3& com = start.centerOfMass;
-  BodyLanes body{
-      {Splat(start.linearVelocity.x), Splat(start.linearVelocity.y), Splat(start.linearVelocity.z)},
-      {Splat(start.angularVelocity.x), Splat(start.angularVelocity.y), Splat(start.angularVelocity.z)}};
-  Vec3Lanes linear{Splat(0), Splat(0), Splat(0)}, angular{Splat(0), Splat(0), Splat(0)};
-  M anyContact = groups[0].contact;
-  for (int gi = 1; gi < kGroups; ++gi) anyContact |= groups[gi].contact;
-  if (!lanes::Any(anyContact)) {
-    // All wheels in the air: they only spin, and push nothing.
-    for (int gi = 0; gi < kGroups; ++gi) {
-      Group& g = groups[gi];
-      const F invDamping = Splat(1) / (Splat(1) + Splat(VehicleWheelSolver::kWheelDamping) * g.hOverInertia);
-      for (int step = 0; step < substeps; ++step)
-        g.omega = IntegrateSpin(g.omega, g.hOverInertia, g.motor, g.brake, Splat(0), invDamping);
-      g.holdTime = Splat(0);
-      g.holding = M{};
-    }
-    linearSum = angularSum = Vector3::Zero();
-    return;
+// How many lanes of each vehicle a mask has set, over all groups.
+inline void CountPerVehicle(lanes::M m, int* counts) { counts[0] += lanes::Count(m); }
+inline void CountPerVehicle(lanes::M8 m, int* counts) {
+  counts[0] += lanes::Count(lanes::Low(m));
+  counts[1] += lanes::Count(lanes::High(m));
+}
+// `top / count` of each vehicle over its lanes (zero for a vehicle with nothing counted).
+inline float Share(float top, int count) { return count > 0 ? top / static_cast<float>(count) : 0.0f; }
+[[gnu::always_inline]] inline void ShareLanes(float top, const int* counts, lanes::F& out) {
+  out = lanes::Splat(Share(top, counts[0]));
+}
+[[gnu::always_inline]] inline void ShareLanes(float top, const int* counts, lanes::F8& out) {
+  out = lanes::Join(lanes::Splat(Share(top, counts[0])), lanes::Splat(Share(top, counts[1])));
+}
+
+// One sub-step of the wheels of one body (its groups share the body's velocity).
+template <class F, int kGroups>
+[[gnu::always_inline]] inline void Substep(Group<F>* groups, BodyLanes<F>& body, Scratch<F>* scratch, float h,
+                                           float invH, float holdCorrection, Vec3Lanes<F>& linear,
+                                           Vec3Lanes<F>& angular) {
+  using M = typename LaneSet<F>::M;
+  const F hv = Splat<F>(h);
+  // The body falls in the prediction as it will in the solver.
+  body.v = {body.v.x + body.fall.x, body.v.y + body.fall.y, body.v.z + body.fall.z};
+  // Every wheel sees the same velocity; the impulses are summed and applied together.
+  M special = M{};
+  for (int gi = 0; gi < kGroups; ++gi) {
+    TyreForces(groups[gi], body, h, scratch[gi]);
+    special |= scratch[gi].hold | scratch[gi].bottom;
   }
-  Scratch scratch[kGroups];
-  for (int step = 0; step < substeps; ++step) {
-    // The body falls in the prediction as it will in the solver.
-    body.v = {body.v.x + fall.x, body.v.y + fall.y, body.v.z + fall.z};
-    // Every wheel sees the same velocity; the impulses are summed and applied together.
-    int holds = 0, bottoms = 0;
+  // Constraints acting together share the correction, so they never overshoot it.
+  F holdScale = Splat<F>(0), bottomScale = Splat<F>(0);
+  const bool anySpecial = lanes::Any(special);
+  if (anySpecial) {
+    int holds[2] = {0, 0}, bottoms[2] = {0, 0};
     for (int gi = 0; gi < kGroups; ++gi) {
-      TyreForces(groups[gi], body, h, scratch[gi]);
-      holds += lanes::Count(scratch[gi].hold);
-      bottoms += lanes::Count(scratch[gi].bottom);
+      CountPerVehicle(scratch[gi].hold, holds);
+      CountPerVehicle(scratch[gi].bottom, bottoms);
     }
-    // Constraints acting together share the correction, so they never overshoot it.
-    const F holdScale = Splat(holds > 0 ? invH / static_cast<float>(holds) : 0.0f);
-    const F bottomScale = Splat(bottoms > 0 ? 1.0f / static_cast<float>(bottoms) : 0.0f);
-    Vec3Lanes impulse{Splat(0), Splat(0), Splat(0)}, torque{Splat(0), Splat(0), Splat(0)};
-    for (int gi = 0; gi < kGroups; ++gi) {
-      Group& g = groups[gi];
-      Scratch& sc = scratch[gi];
-      F forceX = sc.forceX, forceY = sc.forceY;
-      if (lanes::Any(sc.hold)) {
-        // Pinned where it came to rest: the constraint also takes back what the car crept since.
-        const Vec3Lanes contact{Splat(com.x) + g.rTop.x - g.up.x * g.below - g.normal.x * g.radius,
-                                Splat(com.y) + g.rTop.y - g.up.y * g.below - g.normal.y * g.radius,
-                                Splat(com.z) + g.rTop.z - g.up.z * g.below - g.normal.z * g.radius};
-        const M starts = sc.hold & ~g.holding;
-        g.anchor = {Select(starts, contact.x, g.anchor.x), Select(starts, contact.y, g.anchor.y),
-                    Select(starts, contact.z, g.anchor.z)};
-        const Vec3Lanes error{contact.x - g.anchor.x, contact.y - g.anchor.y, contact.z - g.anchor.z};
-        const F holdX = -(sc.vx + Dot(error, g.f) * Splat(holdCorrection)) *
-                        EffectiveMass(start.inverseMass, inertia, sc.r, g.f) * holdScale;
-        const F holdY = -(sc.vy + Dot(error, g.s) * Splat(holdCorrection)) *
-                        EffectiveMass(start.inverseMass, inertia, sc.r, g.s) * holdScale;
-        forceX = Select(sc.hold, lanes::Clamp(holdX, -sc.maxX, sc.maxX), forceX);
-        forceY = Select(sc.hold, lanes::Clamp(holdY, -sc.maxY, sc.maxY), forceY);
-        sc.sigma = lanes::Drop(sc.hold, sc.sigma);  // a held tyre does not slip
-        sc.alpha = lanes::Drop(sc.hold, sc.alpha);
-      }
-      g.holding = sc.hold;
+    ShareLanes(invH, holds, holdScale);
+    ShareLanes(1.0f, bottoms, bottomScale);
+  }
+  Vec3Lanes<F> impulse, torque;
+  for (int gi = 0; gi < kGroups; ++gi) {
+    Group<F>& g = groups[gi];
+    Scratch<F>& sc = scratch[gi];
+    F forceX = sc.forceX, forceY = sc.forceY;
+    if (anySpecial && lanes::Any(sc.hold)) {
+      // Pinned where it came to rest: the constraint also takes back what the car crept since.
+      const Vec3Lanes<F> contact{body.com.x + g.rTop.x - g.up.x * g.below - g.normal.x * g.radius,
+                                 body.com.y + g.rTop.y - g.up.y * g.below - g.normal.y * g.radius,
+                                 body.com.z + g.rTop.z - g.up.z * g.below - g.normal.z * g.radius};
+      const M starts = sc.hold & ~g.holding;
+      g.anchor = {Select(starts, contact.x, g.anchor.x), Select(starts, contact.y, g.anchor.y),
+                  Select(starts, contact.z, g.anchor.z)};
+      const Vec3Lanes<F> error{contact.x - g.anchor.x, contact.y - g.anchor.y, contact.z - g.anchor.z};
+      const F maxX = g.fx.peak * g.fx.stiff * sc.load;
+      const F maxY = g.fy.peak * g.fy.stiff * sc.load;
+      const F holdX = -(sc.vx + Dot(error, g.f) * Splat<F>(holdCorrection)) *
+                      EffectiveMass(body.inverseMass, body.inertia, sc.r, g.f) * holdScale;
+      const F holdY = -(sc.vy + Dot(error, g.s) * Splat<F>(holdCorrection)) *
+                      EffectiveMass(body.inverseMass, body.inertia, sc.r, g.s) * holdScale;
+      forceX = Select(sc.hold, lanes::Clamp(holdX, -maxX, maxX), forceX);
+      forceY = Select(sc.hold, lanes::Clamp(holdY, -maxY, maxY), forceY);
+      sc.sigma = lanes::Drop(sc.hold, sc.sigma);  // a held tyre does not slip
+      sc.alpha = lanes::Drop(sc.hold, sc.alpha);
+    }
+    g.holding = sc.hold;
 
-      // The tyre's torque acts on a rolling wheel; a held one stays where it is and a wheel in the
-      // air spins freely.
-      const M rolling = sc.touching & ~sc.hold;
-      const F spinTorque = Select(rolling, g.motor - forceX * g.radius, g.motor);
-      const F omega =
-          IntegrateSpin(g.omega, g.hOverInertia, spinTorque, g.brake, sc.stiffnessStep, sc.invDamping);
-      g.omega = lanes::Drop(sc.hold, omega);
+    // The tyre's torque acts on a rolling wheel; a held one stays where it is and a wheel in the
+    // air spins freely.
+    const M rolling = sc.touching & ~sc.hold;
+    const F spinTorque = Select(rolling, g.motor - forceX * g.radius, g.motor);
+    const F omega = IntegrateSpin(g.omega, g.hOverInertia, spinTorque, g.brake, sc.stiffnessStep,
+                                  sc.invDamping, g.anyBrake);
+    g.omega = lanes::Drop(sc.hold, omega);
 
-      const F hv = Splat(h);
-      F jx = (g.up.x * sc.load + g.f.x * forceX + g.s.x * forceY) * hv;
-      F jy = (g.up.y * sc.load + g.f.y * forceX + g.s.y * forceY) * hv;
-      F jz = (g.up.z * sc.load + g.f.z * forceX + g.s.z * forceY) * hv;
-      if (lanes::Any(sc.bottom)) {
-        const F stop = lanes::Keep(
-            sc.bottom, -sc.closing * EffectiveMass(start.inverseMass, inertia, sc.r, g.normal) * bottomScale);
-        jx += g.normal.x * stop;
-        jy += g.normal.y * stop;
-        jz += g.normal.z * stop;
-      }
-      const Vec3Lanes j{lanes::Keep(sc.touching, jx), lanes::Keep(sc.touching, jy),
-                        lanes::Keep(sc.touching, jz)};
-      const Vec3Lanes t = Cross(sc.r, j);
+    // Lanes that do not touch push nothing.
+    const F loadStep = lanes::Keep(sc.touching, sc.load * hv);
+    const F xStep = lanes::Keep(sc.touching, forceX * hv);
+    const F yStep = lanes::Keep(sc.touching, forceY * hv);
+    Vec3Lanes<F> j{g.up.x * loadStep + g.f.x * xStep + g.s.x * yStep,
+                   g.up.y * loadStep + g.f.y * xStep + g.s.y * yStep,
+                   g.up.z * loadStep + g.f.z * xStep + g.s.z * yStep};
+    if (anySpecial && lanes::Any(sc.bottom)) {
+      const F stop =
+          lanes::Keep(sc.bottom, -sc.closing * EffectiveMass(body.inverseMass, body.inertia, sc.r, g.normal) *
+                                     bottomScale);
+      j = {j.x + g.normal.x * stop, j.y + g.normal.y * stop, j.z + g.normal.z * stop};
+    }
+    const Vec3Lanes<F> t = Cross(sc.r, j);
+    if (gi == 0) {
+      impulse = j;
+      torque = t;
+    } else {
       impulse = {impulse.x + j.x, impulse.y + j.y, impulse.z + j.z};
       torque = {torque.x + t.x, torque.y + t.y, torque.z + t.z};
-      g.groundImpulse = {g.groundImpulse.x + j.x, g.groundImpulse.y + j.y, g.groundImpulse.z + j.z};
-      g.sigma = Select(sc.touching, sc.sigma, g.sigma);
-      g.alpha = Select(sc.touching, sc.alpha, g.alpha);
-      g.load = Select(sc.touching, sc.load, g.load);
     }
-    const Vec3Lanes total{lanes::Total(impulse.x), lanes::Total(impulse.y), lanes::Total(impulse.z)};
-    const Vec3Lanes twist =
-        inertia.Apply({lanes::Total(torque.x), lanes::Total(torque.y), lanes::Total(torque.z)});
-    body.v = {body.v.x + total.x * inverseMass, body.v.y + total.y * inverseMass,
-              body.v.z + total.z * inverseMass};
-    body.av = {body.av.x + twist.x, body.av.y + twist.y, body.av.z + twist.z};
-    linear = {linear.x + total.x, linear.y + total.y, linear.z + total.z};
-    angular = {angular.x + lanes::Total(torque.x), angular.y + lanes::Total(torque.y),
-               angular.z + lanes::Total(torque.z)};
-    for (int gi = 0; gi < kGroups; ++gi) {
-      Group& g = groups[gi];
-      const F towards = Dot(body.v, g.normal) - g.groundAlongN;
-      const F turning = Dot(body.av, g.rTopCrossN);
-      g.driftN += (towards + turning) * Splat(h);
-    }
+    g.groundImpulse = {g.groundImpulse.x + j.x, g.groundImpulse.y + j.y, g.groundImpulse.z + j.z};
+    g.sigma = Select(sc.touching, sc.sigma, g.sigma);
+    g.alpha = Select(sc.touching, sc.alpha, g.alpha);
+    g.load = Select(sc.touching, sc.load, g.load);
   }
-  linearSum = {linear.x[0], linear.y[0], linear.z[0]};
-  angularSum = {angular.x[0], angular.y[0], angular.z[0]};
+  const Vec3Lanes<F> total{lanes::Total(impulse.x), lanes::Total(impulse.y), lanes::Total(impulse.z)};
+  const Vec3Lanes<F> turn{lanes::Total(torque.x), lanes::Total(torque.y), lanes::Total(torque.z)};
+  const Vec3Lanes<F> twist = body.inertia.Apply(turn);
+  body.v = {body.v.x + total.x * body.inverseMass, body.v.y + total.y * body.inverseMass,
+            body.v.z + total.z * body.inverseMass};
+  body.av = {body.av.x + twist.x, body.av.y + twist.y, body.av.z + twist.z};
+  linear = {linear.x + total.x, linear.y + total.y, linear.z + total.z};
+  angular = {angular.x + turn.x, angular.y + turn.y, angular.z + turn.z};
+  for (int gi = 0; gi < kGroups; ++gi) {
+    Group<F>& g = groups[gi];
+    // How far the top moved towards the plane in this sub-step.
+    g.driftN += Dot(body.v, g.normalStep) - g.groundAlongNStep + Dot(body.av, g.rTopCrossNStep);
+  }
 }
 
-void SetLane(Vec3Lanes& lanes, int i, const Vector3& v) {
-  lanes.x[i] = v.x;
-  lanes.y[i] = v.y;
-  lanes.z[i] = v.z;
+// Whether a body's wheels all hang in the air; then they only spin, push nothing, and are done.
+template <class F, int kGroups>
+[[gnu::always_inline]] inline bool SpinInTheAir(Group<F>* groups, int substeps) {
+  using M = typename LaneSet<F>::M;
+  M anyContact = groups[0].contact;
+  for (int gi = 1; gi < kGroups; ++gi) anyContact |= groups[gi].contact;
+  if (lanes::Any(anyContact)) return false;
+  for (int gi = 0; gi < kGroups; ++gi) {
+    Group<F>& g = groups[gi];
+    const F invDamping = Splat<F>(1) / g.dampingBase;
+    for (int step = 0; step < substeps; ++step)
+      g.omega = IntegrateSpin(g.omega, g.hOverInertia, g.motor, g.brake, Splat<F>(0), invDamping, g.anyBrake);
+    g.holdTime = Splat<F>(0);
+    g.holding = M{};
+  }
+  return true;
 }
 
-void SetCurve(CurveLanes& c, int i, const WheelFrictionCurve& curve) {
+template <class F, int kGroups>
+[[gnu::always_inline]] inline void Integrate(Group<F>* groups, BodyLanes<F>& body, float h, float dt,
+                                             int substeps, Vec3Lanes<F>& linear, Vec3Lanes<F>& angular) {
+  const float holdCorrection = VehicleWheelSolver::kHoldStiffness / dt;
+  const float invH = 1.0f / h;
+  linear = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
+  angular = linear;
+  if (SpinInTheAir<F, kGroups>(groups, substeps)) return;
+  Scratch<F> scratch[kGroups];
+  for (int step = 0; step < substeps; ++step)
+    Substep<F, kGroups>(groups, body, scratch, h, invH, holdCorrection, linear, angular);
+}
+
+// Two bodies at once, each with its own group: their sub-steps interleave, so the processor works
+// on one while the other waits for a result.
+template <class F>
+[[gnu::always_inline]] inline void IntegrateTwo(Group<F>* groups, BodyLanes<F>* bodies, float h, float dt,
+                                                int substeps, Vec3Lanes<F>* linear, Vec3Lanes<F>* angular) {
+  const float holdCorrection = VehicleWheelSolver::kHoldStiffness / dt;
+  const float invH = 1.0f / h;
+  for (int k = 0; k < 2; ++k) {
+    linear[k] = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
+    angular[k] = linear[k];
+  }
+  const bool airA = SpinInTheAir<F, 1>(&groups[0], substeps);
+  const bool airB = SpinInTheAir<F, 1>(&groups[1], substeps);
+  Scratch<F> scratchA[1], scratchB[1];
+  if (!airA && !airB) {
+    for (int step = 0; step < substeps; ++step) {
+      Substep<F, 1>(&groups[0], bodies[0], scratchA, h, invH, holdCorrection, linear[0], angular[0]);
+      Substep<F, 1>(&groups[1], bodies[1], scratchB, h, invH, holdCorrection, linear[1], angular[1]);
+    }
+  } else if (!airA) {
+    for (int step = 0; step < substeps; ++step)
+      Substep<F, 1>(&groups[0], bodies[0], scratchA, h, invH, holdCorrection, linear[0], angular[0]);
+  } else if (!airB) {
+    for (int step = 0; step < substeps; ++step)
+      Substep<F, 1>(&groups[1], bodies[1], scratchB, h, invH, holdCorrection, linear[1], angular[1]);
+  }
+}
+
+// The sub-step loops, built once more for processors with AVX2 and picked when the program loads:
+// the three-operand forms, blends and eight-lane registers take far fewer instructions. No fused
+// multiply-add is used, so both builds give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+#define ZAVRIN_WHEEL_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZAVRIN_WHEEL_CLONES
+#endif
+
+ZAVRIN_WHEEL_CLONES
+void RunSubsteps(Group<lanes::F>* groups, int groupCount, BodyLanes<lanes::F>& body, float h, float dt,
+                 int substeps, Vec3Lanes<lanes::F>& linear, Vec3Lanes<lanes::F>& angular) {
+  switch (groupCount) {
+    case 1:
+      Integrate<lanes::F, 1>(groups, body, h, dt, substeps, linear, angular);
+      break;
+    case 2:
+      Integrate<lanes::F, 2>(groups, body, h, dt, substeps, linear, angular);
+      break;
+    case 3:
+      Integrate<lanes::F, 3>(groups, body, h, dt, substeps, linear, angular);
+      break;
+    default:
+      Integrate<lanes::F, 4>(groups, body, h, dt, substeps, linear, angular);
+      break;
+  }
+}
+
+ZAVRIN_WHEEL_CLONES
+void RunTwoPairSubsteps(Group<lanes::F8>* groups, BodyLanes<lanes::F8>* bodies, float h, float dt,
+                        int substeps, Vec3Lanes<lanes::F8>* linear, Vec3Lanes<lanes::F8>* angular) {
+  IntegrateTwo(groups, bodies, h, dt, substeps, linear, angular);
+}
+
+ZAVRIN_WHEEL_CLONES
+void RunPairSubsteps(Group<lanes::F8>& group, BodyLanes<lanes::F8>& body, float h, float dt, int substeps,
+                     Vec3Lanes<lanes::F8>& linear, Vec3Lanes<lanes::F8>& angular) {
+  Integrate<lanes::F8, 1>(&group, body, h, dt, substeps, linear, angular);
+}
+
+template <class F>
+void SetLane(Vec3Lanes<F>& v, int i, const Vector3& value) {
+  v.x[i] = value.x;
+  v.y[i] = value.y;
+  v.z[i] = value.z;
+}
+
+template <class F>
+Vector3 GetLane(const Vec3Lanes<F>& v, int i) {
+  return {v.x[i], v.y[i], v.z[i]};
+}
+
+template <class F>
+void SetCurve(CurveLanes<F>& c, int i, const WheelFrictionCurve& curve) {
   c.peak[i] = curve.extremumValue;
   c.invSlip[i] = 1.0f / std::max(curve.extremumSlip, 1e-4f);
   c.slip[i] = curve.extremumSlip;
@@ -352,6 +523,102 @@ void SetCurve(CurveLanes& c, int i, const WheelFrictionCurve& curve) {
   c.invPeak[i] = curve.extremumValue > 0 ? 1.0f / curve.extremumValue : 0.0f;
 }
 
+// The body of one vehicle into lanes [first, first + kHalf).
+template <class F>
+void SetBody(BodyLanes<F>& b, int first, const WheelSolverBody& body, float h) {
+  for (int l = first; l < first + kHalf; ++l) {
+    SetLane(b.v, l, body.linearVelocity);
+    SetLane(b.av, l, body.angularVelocity);
+    SetLane(b.com, l, body.centerOfMass);
+    SetLane(b.fall, l, {body.gravity.x * h, body.gravity.y * h, body.gravity.z * h});
+    b.inverseMass[l] = body.inverseMass;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) b.inertia.m[r * 3 + c][l] = body.inverseInertiaWorld.m[c * 4 + r];
+  }
+}
+
+// Whether anything drives the vehicle: then only braked wheels may hold it.
+bool Driven(std::span<WheelSolverWheel* const> wheels, size_t count) {
+  bool driven = false;
+  for (size_t i = 0; i < count; ++i) driven = driven || std::fabs(wheels[i]->motorTorque) > 1e-3f;
+  return driven;
+}
+
+// One wheel's set-up and state into lane `l` of its group.
+template <class F>
+void SetWheel(Group<F>& g, int l, const WheelSolverWheel& w, const WheelSolverBody& body, float h,
+              bool driven) {
+  const float gravity = body.gravity.Magnitude();
+  const float normalUp = Vector3::Dot(w.contactNormal, w.up);
+  const bool contact = w.hasContact && normalUp > 0.1f;  // a wall is not something to stand on
+  const Vector3 rTop = w.top - body.centerOfMass;
+  const Vector3 inPlane = w.forward - w.contactNormal * Vector3::Dot(w.forward, w.contactNormal);
+  const Vector3 f = contact ? inPlane.Normalized() : w.forward;
+  const Vector3 s = Vector3::Cross(contact ? w.contactNormal : w.up, f);
+  const float inertia = std::max(0.5f * w.mass * w.radius * w.radius, 1e-4f);
+  SetLane(g.up, l, w.up);
+  SetLane(g.normal, l, w.contactNormal);
+  SetLane(g.f, l, f);
+  SetLane(g.s, l, s);
+  SetLane(g.rTop, l, rTop);
+  SetLane(g.rBase, l, rTop + w.up * (w.forceAppPointDistance - w.radius));
+  SetLane(g.normalStep, l, w.contactNormal * h);
+  SetLane(g.rTopCrossNStep, l, Vector3::Cross(rTop, w.contactNormal) * h);
+  SetLane(g.groundVelocity, l, w.groundVelocity);
+  g.groundAlongNStep[l] = Vector3::Dot(w.groundVelocity, w.contactNormal) * h;
+  g.radius[l] = w.radius;
+  g.travel[l] = w.suspensionDistance;
+  g.spring[l] = w.spring;
+  g.damperAlongN[l] = contact ? w.damper / normalUp : 0.0f;
+  g.weightLessRest[l] = w.sprungMass * gravity * (contact ? normalUp : 1.0f) -
+                        w.spring * w.targetPosition * w.suspensionDistance;
+  g.invNormalUp[l] = contact ? 1.0f / normalUp : 0.0f;
+  g.planeLessRadius[l] = (contact ? Vector3::Dot(w.contactNormal, w.top - w.contactPoint) : 0.0f) - w.radius;
+  g.hOverInertia[l] = h / inertia;
+  g.dampingBase[l] = 1 + VehicleWheelSolver::kWheelDamping * g.hOverInertia[l];
+  g.motor[l] = w.motorTorque;
+  g.brake[l] = w.brakeTorque;
+  SetCurve(g.fx, l, w.forwardFriction);
+  SetCurve(g.fy, l, w.sidewaysFriction);
+  g.stiffnessScale[l] = 2 * g.fx.peak[l] * g.fx.stiff[l] * g.fx.invSlip[l] * w.radius * w.radius;
+  g.contact[l] = contact ? -1 : 0;
+  g.mayHold[l] = (w.brakeTorque > 0 || !driven) ? -1 : 0;
+  g.ellipse[l] = (w.forwardFriction.extremumValue > 0 && w.sidewaysFriction.extremumValue > 0) ? -1 : 0;
+  g.anyBrake = g.anyBrake || w.brakeTorque > 0;
+  g.anyMayHold = g.anyMayHold || g.mayHold[l] != 0;
+  g.anyEllipse = g.anyEllipse || g.ellipse[l] != 0;
+  g.omega[l] = w.omega;
+  g.holdTime[l] = w.holdTime;
+  g.holding[l] = w.holding ? -1 : 0;
+  SetLane(g.anchor, l, w.holdAnchor);
+}
+
+// Lane `l`'s results and state back into its wheel.
+template <class F>
+void GetWheel(const Group<F>& g, int l, WheelSolverWheel& w, const WheelSolverBody& body, float dt) {
+  w.grounded = g.grounded[l] != 0;
+  w.forwardSlip = g.sigma[l];
+  w.sidewaysSlip = g.alpha[l];
+  w.suspensionForce = g.load[l];
+  w.groundImpulse = GetLane(g.groundImpulse, l);
+  w.forwardDir = GetLane(g.f, l);
+  w.sidewaysDir = GetLane(g.s, l);
+  w.compression = g.compression[l];
+  w.omega = g.omega[l];
+  w.holdTime = g.holdTime[l];
+  w.holding = g.holding[l] != 0;
+  w.holdAnchor = GetLane(g.anchor, l);
+  if (g.touching[l] != 0)
+    w.hitPoint = body.centerOfMass + GetLane(g.rTop, l) - w.up * g.below[l] - w.contactNormal * w.radius;
+  w.spinAngle = std::fmod(w.spinAngle + w.omega * dt * 57.29578f, 360.0f);
+}
+
+template <class F>
+void ClearGroup(Group<F>& g) {
+  g = Group<F>{};
+  g.dampingBase = Splat<F>(1);  // unused lanes spin calmly at zero
+}
+
 }  // namespace
 
 WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<WheelSolverWheel* const> wheels,
@@ -360,100 +627,113 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
   if (wheels.empty() || !(dt > 0)) return result;
   substeps = std::clamp(substeps, 1, 1000);
   const float h = dt / static_cast<float>(substeps);
-  const float gravity = body.gravity.Magnitude();
   const size_t count = std::min(wheels.size(), kMaxWheels);
   const int groupCount = static_cast<int>((count + lanes::kWidth - 1) / lanes::kWidth);
+  const bool driven = Driven(wheels, count);
 
-  // Whether anything drives the vehicle: then only braked wheels may hold it.
-  bool driven = false;
-  for (size_t i = 0; i < count; ++i) driven = driven || std::fabs(wheels[i]->motorTorque) > 1e-3f;
+  // Only the groups in use are cleared: a group is a few kilobytes.
+  Group<lanes::F> groups[kMaxGroups];
+  for (int gi = 0; gi < groupCount; ++gi) ClearGroup(groups[gi]);
+  for (size_t i = 0; i < count; ++i)
+    SetWheel(groups[i / lanes::kWidth], static_cast<int>(i % lanes::kWidth), *wheels[i], body, h, driven);
 
-  Group groups[kMaxGroups] = {};
-  for (size_t i = 0; i < count; ++i) {
-    WheelSolverWheel& w = *wheels[i];
-    Group& g = groups[i / lanes::kWidth];
-    const int l = static_cast<int>(i % lanes::kWidth);
-    const float normalUp = Vector3::Dot(w.contactNormal, w.up);
-    const bool contact = w.hasContact && normalUp > 0.1f;  // a wall is not something to stand on
-    const Vector3 rTop = w.top - body.centerOfMass;
-    const Vector3 inPlane = w.forward - w.contactNormal * Vector3::Dot(w.forward, w.contactNormal);
-    const Vector3 f = contact ? inPlane.Normalized() : w.forward;
-    const Vector3 s = Vector3::Cross(contact ? w.contactNormal : w.up, f);
-    const float inertia = std::max(0.5f * w.mass * w.radius * w.radius, 1e-4f);
-    SetLane(g.up, l, w.up);
-    SetLane(g.normal, l, w.contactNormal);
-    SetLane(g.f, l, f);
-    SetLane(g.s, l, s);
-    SetLane(g.rTop, l, rTop);
-    SetLane(g.rBase, l, rTop + w.up * (w.forceAppPointDistance - w.radius));
-    SetLane(g.rTopCrossN, l, Vector3::Cross(rTop, w.contactNormal));
-    SetLane(g.groundVelocity, l, w.groundVelocity);
-    g.groundAlongN[l] = Vector3::Dot(w.groundVelocity, w.contactNormal);
-    g.radius[l] = w.radius;
-    g.travel[l] = w.suspensionDistance;
-    g.spring[l] = w.spring;
-    g.damper[l] = w.damper;
-    g.weightLessRest[l] = w.sprungMass * gravity * (contact ? normalUp : 1.0f) -
-                          w.spring * w.targetPosition * w.suspensionDistance;
-    g.invNormalUp[l] = contact ? 1.0f / normalUp : 0.0f;
-    g.planeDist[l] = contact ? Vector3::Dot(w.contactNormal, w.top - w.contactPoint) : 0.0f;
-    g.hOverInertia[l] = h / inertia;
-    g.motor[l] = w.motorTorque;
-    g.brake[l] = w.brakeTorque;
-    SetCurve(g.fx, l, w.forwardFriction);
-    SetCurve(g.fy, l, w.sidewaysFriction);
-    g.stiffnessScale[l] = 2 * g.fx.peak[l] * g.fx.stiff[l] * g.fx.invSlip[l] * w.radius * w.radius;
-    g.contact[l] = contact ? -1 : 0;
-    g.mayHold[l] = (w.brakeTorque > 0 || !driven) ? -1 : 0;
-    g.ellipse[l] = (w.forwardFriction.extremumValue > 0 && w.sidewaysFriction.extremumValue > 0) ? -1 : 0;
-    g.omega[l] = w.omega;
-    g.holdTime[l] = w.holdTime;
-    g.holding[l] = w.holding ? -1 : 0;
-    SetLane(g.anchor, l, w.holdAnchor);
-  }
-
-  Vector3 linear = Vector3::Zero(), angular = Vector3::Zero();
-  switch (groupCount) {
-    case 1:
-      Integrate<1>(groups, body, h, dt, substeps, linear, angular);
-      break;
-    case 2:
-      Integrate<2>(groups, body, h, dt, substeps, linear, angular);
-      break;
-    case 3:
-      Integrate<3>(groups, body, h, dt, substeps, linear, angular);
-      break;
-    default:
-      Integrate<4>(groups, body, h, dt, substeps, linear, angular);
-      break;
-  }
+  BodyLanes<lanes::F> lanesBody;
+  SetBody(lanesBody, 0, body, h);
+  Vec3Lanes<lanes::F> linear, angular;
+  RunSubsteps(groups, groupCount, lanesBody, h, dt, substeps, linear, angular);
   // The wheels pushed the body through its velocities by exactly these sums.
-  result.linearImpulse = linear;
-  result.angularImpulse = angular;
+  result.linearImpulse = GetLane(linear, 0);
+  result.angularImpulse = GetLane(angular, 0);
 
-  for (size_t i = 0; i < count; ++i) {
-    WheelSolverWheel& w = *wheels[i];
-    const Group& g = groups[i / lanes::kWidth];
-    const int l = static_cast<int>(i % lanes::kWidth);
-    w.grounded = g.grounded[l] != 0;
-    w.forwardSlip = g.sigma[l];
-    w.sidewaysSlip = g.alpha[l];
-    w.suspensionForce = g.load[l];
-    w.groundImpulse = {g.groundImpulse.x[l], g.groundImpulse.y[l], g.groundImpulse.z[l]};
-    w.forwardDir = {g.f.x[l], g.f.y[l], g.f.z[l]};
-    w.sidewaysDir = {g.s.x[l], g.s.y[l], g.s.z[l]};
-    w.compression = g.compression[l];
-    w.omega = g.omega[l];
-    w.holdTime = g.holdTime[l];
-    w.holding = g.holding[l] != 0;
-    w.holdAnchor = {g.anchor.x[l], g.anchor.y[l], g.anchor.z[l]};
-    if (g.touching[l] != 0) {
-      const Vector3 rTop{g.rTop.x[l], g.rTop.y[l], g.rTop.z[l]};
-      w.hitPoint = body.centerOfMass + rTop - w.up * g.below[l] - w.contactNormal * w.radius;
-    }
-    w.spinAngle = std::fmod(w.spinAngle + w.omega * dt * 57.29578f, 360.0f);
-  }
+  for (size_t i = 0; i < count; ++i)
+    GetWheel(groups[i / lanes::kWidth], static_cast<int>(i % lanes::kWidth), *wheels[i], body, dt);
   return result;
+}
+
+bool VehicleWheelSolver::PairsPay() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+// Two vehicles into the halves of an eight-lane group and body.
+void SetPair(Group<lanes::F8>& group, BodyLanes<lanes::F8>& lanesBody, const WheelSolverBody& bodyA,
+             std::span<WheelSolverWheel* const> wheelsA, const WheelSolverBody& bodyB,
+             std::span<WheelSolverWheel* const> wheelsB, float h) {
+  const bool drivenA = Driven(wheelsA, wheelsA.size()), drivenB = Driven(wheelsB, wheelsB.size());
+  ClearGroup(group);
+  for (size_t i = 0; i < wheelsA.size(); ++i)
+    SetWheel(group, static_cast<int>(i), *wheelsA[i], bodyA, h, drivenA);
+  for (size_t i = 0; i < wheelsB.size(); ++i)
+    SetWheel(group, kHalf + static_cast<int>(i), *wheelsB[i], bodyB, h, drivenB);
+  SetBody(lanesBody, 0, bodyA, h);
+  SetBody(lanesBody, kHalf, bodyB, h);
+}
+
+void GetPair(const Group<lanes::F8>& group, const Vec3Lanes<lanes::F8>& linear,
+             const Vec3Lanes<lanes::F8>& angular, const WheelSolverBody& bodyA,
+             std::span<WheelSolverWheel* const> wheelsA, const WheelSolverBody& bodyB,
+             std::span<WheelSolverWheel* const> wheelsB, float dt, WheelSolverResult& resultA,
+             WheelSolverResult& resultB) {
+  resultA = {GetLane(linear, 0), GetLane(angular, 0)};
+  resultB = {GetLane(linear, kHalf), GetLane(angular, kHalf)};
+  for (size_t i = 0; i < wheelsA.size(); ++i) GetWheel(group, static_cast<int>(i), *wheelsA[i], bodyA, dt);
+  for (size_t i = 0; i < wheelsB.size(); ++i)
+    GetWheel(group, kHalf + static_cast<int>(i), *wheelsB[i], bodyB, dt);
+}
+
+bool Pairable(std::span<WheelSolverWheel* const> wheels) {
+  return !wheels.empty() && wheels.size() <= VehicleWheelSolver::kMaxPairWheels;
+}
+
+}  // namespace
+
+void VehicleWheelSolver::SolvePair(const WheelSolverBody& bodyA, std::span<WheelSolverWheel* const> wheelsA,
+                                   const WheelSolverBody& bodyB, std::span<WheelSolverWheel* const> wheelsB,
+                                   float dt, int substeps, WheelSolverResult& resultA,
+                                   WheelSolverResult& resultB) {
+  if (!Pairable(wheelsA) || !Pairable(wheelsB) || !(dt > 0)) {
+    resultA = Solve(bodyA, wheelsA, dt, substeps);
+    resultB = Solve(bodyB, wheelsB, dt, substeps);
+    return;
+  }
+  substeps = std::clamp(substeps, 1, 1000);
+  const float h = dt / static_cast<float>(substeps);
+  Group<lanes::F8> group;
+  BodyLanes<lanes::F8> lanesBody;
+  SetPair(group, lanesBody, bodyA, wheelsA, bodyB, wheelsB, h);
+  Vec3Lanes<lanes::F8> linear, angular;
+  RunPairSubsteps(group, lanesBody, h, dt, substeps, linear, angular);
+  GetPair(group, linear, angular, bodyA, wheelsA, bodyB, wheelsB, dt, resultA, resultB);
+}
+
+void VehicleWheelSolver::SolveFour(const WheelSolverBody* const bodies[4],
+                                   const std::span<WheelSolverWheel* const> wheels[4], float dt, int substeps,
+                                   WheelSolverResult results[4]) {
+  for (int k = 0; k < 4; ++k) {
+    if (!Pairable(wheels[k]) || !(dt > 0)) {
+      SolvePair(*bodies[0], wheels[0], *bodies[1], wheels[1], dt, substeps, results[0], results[1]);
+      SolvePair(*bodies[2], wheels[2], *bodies[3], wheels[3], dt, substeps, results[2], results[3]);
+      return;
+    }
+  }
+  substeps = std::clamp(substeps, 1, 1000);
+  const float h = dt / static_cast<float>(substeps);
+  Group<lanes::F8> groups[2];
+  BodyLanes<lanes::F8> lanesBodies[2];
+  for (int p = 0; p < 2; ++p)
+    SetPair(groups[p], lanesBodies[p], *bodies[2 * p], wheels[2 * p], *bodies[2 * p + 1], wheels[2 * p + 1],
+            h);
+  Vec3Lanes<lanes::F8> linear[2], angular[2];
+  RunTwoPairSubsteps(groups, lanesBodies, h, dt, substeps, linear, angular);
+  for (int p = 0; p < 2; ++p)
+    GetPair(groups[p], linear[p], angular[p], *bodies[2 * p], wheels[2 * p], *bodies[2 * p + 1],
+            wheels[2 * p + 1], dt, results[2 * p], results[2 * p + 1]);
 }
 
 }  // namespace engine

@@ -86,6 +86,19 @@ class VehicleWheelSolver {
   // `wheels` point at each wheel's own state, which the call updates in place.
   static WheelSolverResult Solve(WheelSolverBody body, std::span<WheelSolverWheel* const> wheels, float dt,
                                  int substeps);
+
+  // Two vehicles of at most kMaxPairWheels wheels each, with the same step and sub-steps, side by
+  // side in one pass: each gets exactly what Solve would give it alone, for less than two calls
+  // cost where the processor has wide registers (PairsPay).
+  static constexpr size_t kMaxPairWheels = 4;
+  static void SolvePair(const WheelSolverBody& bodyA, std::span<WheelSolverWheel* const> wheelsA,
+                        const WheelSolverBody& bodyB, std::span<WheelSolverWheel* const> wheelsB, float dt,
+                        int substeps, WheelSolverResult& resultA, WheelSolverResult& resultB);
+  // Four such vehicles: two pairs whose sub-steps interleave, which keeps the processor busier.
+  static void SolveFour(const WheelSolverBody* const bodies[4],
+                        const std::span<WheelSolverWheel* const> wheels[4], float dt, int substeps,
+                        WheelSolverResult results[4]);
+  static bool PairsPay();
 };
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -57,13 +60,34 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
     world->Wheels().Configure(*body_, speedThreshold, stepsBelow, stepsAbove);
 }
 
+namespace {
+// AngleAxis about a unit axis of the frame, with the same bits: the axis needs no normalising.
+Quaternion TurnAboutUp(float degrees) {
+  const float half = degrees * Mathf::Deg2Rad * 0.5f;
+  const float s = std::sin(half);
+  return {0.0f * s, s, 0.0f * s, std::cos(half)};
+}
+Quaternion TurnAboutRight(float degrees) {
+  const float half = degrees * Mathf::Deg2Rad * 0.5f;
+  const float s = std::sin(half);
+  return {s, 0.0f * s, 0.0f * s, std::cos(half)};
+}
+}  // namespace
+
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+  Quaternion objectRotation;
+  GetWorldPose(position, rotation, objectRotation);
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation, Quaternion& objectRotation) const {
   const SceneObject& o = Owner();
   const Quaternion r = o.Rotation();
+  objectRotation = r;
   const Vector3 up = r * Vector3::Up();
   position = o.TransformPoint(center) - up * (suspensionDistance - state_.compression);
-  rotation = r * Quaternion::AngleAxis(steerAngle, Vector3::Up()) *
-             Quaternion::AngleAxis(state_.spinAngle, Vector3::Right());
+  // No steer is no turn: the product with the identity is skipped.
+  const Quaternion steered = steerAngle == 0 ? r : r * TurnAboutUp(steerAngle);
+  rotation = steered * TurnAboutRight(state_.spinAngle);
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {

@@ -48,6 +48,8 @@ class WheelCollider : public Component {
 
   // The wheel's centre where the suspension holds it and its rotation (steer, then spin).
   void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+  // The same, and the world rotation of the wheel's object on the way.
+  void GetWorldPose(Vector3& position, Quaternion& rotation, Quaternion& objectRotation) const;
   // False when the wheel does not touch the ground; `hit` is left as it was then.
   bool GetGroundHit(WheelHit& hit) const;
   bool isGrounded() const { return grounded_; }

@@ -16,11 +16,9 @@ constexpr int kWidth = 4;
 
 inline F Splat(float x) { return F{x, x, x, x}; }
 
-inline F Select(M m, F a, F b) {
-  return reinterpret_cast<F>((m & reinterpret_cast<M>(a)) | (~m & reinterpret_cast<M>(b)));
-}
-
-inline M Select(M m, M a, M b) { return (m & a) | (~m & b); }
+// The vector conditional: one blend where the target has it, and/andnot/or elsewhere.
+inline F Select(M m, F a, F b) { return m ? a : b; }
+inline M Select(M m, M a, M b) { return m ? a : b; }
 
 // `a` where the mask is set, zero elsewhere: Select(m, a, 0) in one operation.
 inline F Keep(M m, F a) { return reinterpret_cast<F>(m & reinterpret_cast<M>(a)); }
@@ -40,6 +38,7 @@ inline F Max(F a, F b) {
 }
 inline F Sqrt(F a) { return reinterpret_cast<F>(_mm_sqrt_ps(reinterpret_cast<__m128>(a))); }
 inline bool Any(M m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)) != 0; }
+inline bool All(M m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)) == 0xf; }
 inline int Count(M m) {
   return __builtin_popcount(static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m))));
 }
@@ -52,6 +51,7 @@ inline F Sqrt(F a) {
   return out;
 }
 inline bool Any(M m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+inline bool All(M m) { return (m[0] & m[1] & m[2] & m[3]) != 0; }
 inline int Count(M m) { return -(m[0] + m[1] + m[2] + m[3]); }
 #endif
 
@@ -61,10 +61,54 @@ inline F TimesSignOf(F a, F sign) {
   const M bit = M{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
   return reinterpret_cast<F>(reinterpret_cast<M>(a) ^ (reinterpret_cast<M>(sign) & bit));
 }
+// `a` (not negative) with the sign bit of `sign`.
+inline F WithSignOf(F a, F sign) {
+  const M bit = M{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  return reinterpret_cast<F>(reinterpret_cast<M>(a) | (reinterpret_cast<M>(sign) & bit));
+}
 // The sum of the lanes in every lane. Each lane adds the same pairs, so all of them hold the same bits.
 inline F Total(F a) {
   const F pairs = a + __builtin_shufflevector(a, a, 2, 3, 0, 1);
   return pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2);
+}
+
+// Eight lanes: two vehicles of four wheels side by side, one in each half. Where the target has
+// 256-bit registers an operation is one instruction; elsewhere the compiler takes the halves in
+// turn. Each half gives the same bits as the four-lane operation would.
+// Only the wheel solver uses these, all inlined: how a 256-bit value would pass between functions
+// built for different targets does not matter here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using F8 = float __attribute__((vector_size(32)));
+using M8 = int32_t __attribute__((vector_size(32)));
+
+inline F Low(F8 a) { return __builtin_shufflevector(a, a, 0, 1, 2, 3); }
+inline F High(F8 a) { return __builtin_shufflevector(a, a, 4, 5, 6, 7); }
+inline M Low(M8 a) { return __builtin_shufflevector(a, a, 0, 1, 2, 3); }
+inline M High(M8 a) { return __builtin_shufflevector(a, a, 4, 5, 6, 7); }
+inline F8 Join(F lo, F hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7); }
+
+inline F8 Select(M8 m, F8 a, F8 b) { return m ? a : b; }
+inline M8 Select(M8 m, M8 a, M8 b) { return m ? a : b; }
+inline F8 Keep(M8 m, F8 a) { return reinterpret_cast<F8>(m & reinterpret_cast<M8>(a)); }
+inline F8 Drop(M8 m, F8 a) { return reinterpret_cast<F8>(~m & reinterpret_cast<M8>(a)); }
+inline F8 Abs(F8 a) { return reinterpret_cast<F8>(reinterpret_cast<M8>(a) & 0x7fffffff); }
+// The same choice as the four-lane forms: the second operand when either is not a number.
+inline F8 Min(F8 a, F8 b) { return a < b ? a : b; }
+inline F8 Max(F8 a, F8 b) { return a > b ? a : b; }
+inline F8 Sqrt(F8 a) { return Join(Sqrt(Low(a)), Sqrt(High(a))); }
+inline bool Any(M8 m) { return Any(Low(m) | High(m)); }
+inline bool All(M8 m) { return All(Low(m) & High(m)); }
+inline F8 Clamp(F8 a, F8 lo, F8 hi) { return Min(Max(a, lo), hi); }
+inline F8 TimesSignOf(F8 a, F8 sign) {
+  return reinterpret_cast<F8>(reinterpret_cast<M8>(a) ^ (reinterpret_cast<M8>(sign) & INT32_MIN));
+}
+inline F8 WithSignOf(F8 a, F8 sign) {
+  return reinterpret_cast<F8>(reinterpret_cast<M8>(a) | (reinterpret_cast<M8>(sign) & INT32_MIN));
+}
+// The sum of each half in every lane of that half, added in the same order as Total.
+inline F8 Total(F8 a) {
+  const F8 pairs = a + __builtin_shufflevector(a, a, 2, 3, 0, 1, 6, 7, 4, 5);
+  return pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2, 5, 4, 7, 6);
 }
 
 }  // namespace engine::lanes

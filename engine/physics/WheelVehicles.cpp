@@ -232,8 +232,64 @@ int WheelVehicles::LastSubsteps(const RigidBody& body) const {
   return v ? v->lastSubsteps : 0;
 }
 
+// Vehicles whose wheels only meet static or kinematic things push nothing but their own body, so
+// up to four of them can be solved side by side, with the same results as one after the other.
+// A vehicle on a moving body waits for everything before it, as the order of the list has it.
 void WheelVehicles::Step(float dt) {
-  for (const auto& v : vehicles_) StepVehicle(*v, dt);
+  const bool batch = VehicleWheelSolver::PairsPay();
+  Vehicle* waiting[4];  // prepared, same sub-steps, waiting for partners
+  int count = 0;
+  auto flush = [&] {
+    int i = 0;
+    for (; i + 1 < count; i += 2) SolvePair(*waiting[i], *waiting[i + 1], dt);
+    if (i < count) SolveAlone(*waiting[i], dt);
+    count = 0;
+  };
+  for (const auto& item : vehicles_) {
+    Vehicle& v = *item;
+    if (!Prepare(v, dt)) continue;
+    if (v.dynamicGround) {
+      if (count > 0) {
+        flush();
+        Prepare(v, dt);  // cast again: the ground may be a body just pushed
+      }
+      SolveAlone(v, dt);
+    } else if (!batch || v.solve.size() > VehicleWheelSolver::kMaxPairWheels) {
+      SolveAlone(v, dt);
+    } else {
+      if (count > 0 && waiting[0]->lastSubsteps != v.lastSubsteps) flush();
+      waiting[count++] = &v;
+      if (count == 4) {
+        SolveFour(waiting, dt);
+        count = 0;
+      }
+    }
+  }
+  flush();
+}
+
+void WheelVehicles::SolveFour(Vehicle* const* four, float dt) {
+  const WheelSolverBody* bodies[4];
+  std::span<WheelSolverWheel* const> wheels[4];
+  for (int k = 0; k < 4; ++k) {
+    bodies[k] = &four[k]->prepared;
+    wheels[k] = four[k]->solve;
+  }
+  WheelSolverResult pushed[4];
+  VehicleWheelSolver::SolveFour(bodies, wheels, dt, four[0]->lastSubsteps, pushed);
+  for (int k = 0; k < 4; ++k) Finish(*four[k], pushed[k]);
+}
+
+void WheelVehicles::SolveAlone(Vehicle& v, float dt) {
+  Finish(v, VehicleWheelSolver::Solve(v.prepared, v.solve, dt, v.lastSubsteps));
+}
+
+void WheelVehicles::SolvePair(Vehicle& a, Vehicle& b, float dt) {
+  WheelSolverResult pushedA, pushedB;
+  VehicleWheelSolver::SolvePair(a.prepared, a.solve, b.prepared, b.solve, dt, a.lastSubsteps, pushedA,
+                                pushedB);
+  Finish(a, pushedA);
+  Finish(b, pushedB);
 }
 
 // The body's weight shared among its wheels so that they balance it about the centre of mass: the
@@ -300,11 +356,11 @@ void WheelVehicles::ShareMass(Vehicle& v) {
   v.shareDirty = false;
 }
 
-void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
+bool WheelVehicles::Prepare(Vehicle& v, float dt) {
   btRigidBody* b = v.body->Native();
-  if (!b || v.wheels.empty() || b->getInvMass() == 0) return;
+  if (!b || v.wheels.empty() || b->getInvMass() == 0 || !(dt > 0)) return false;
   btDiscreteDynamicsWorld* native = world_.Native();
-  if (!native) return;
+  if (!native) return false;
 
   const float mass = 1.0f / b->getInvMass();
   if (v.shareDirty || mass != v.massSeen) ShareMass(v);
@@ -350,6 +406,12 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
   gather.collidesWith = own ? own->collidesWith : ~0u;
   gather.out = &candidates_;
   native->getBroadphase()->aabbTest(lo, hi, gather);
+  // Each box's world-to-box pose, once for all the wheels.
+  candidateInverse_.resize(candidates_.size());
+  for (size_t c = 0; c < candidates_.size(); ++c)
+    if (candidates_[c]->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE)
+      candidateInverse_[c] = candidates_[c]->getWorldTransform().inverse();
+  v.dynamicGround = false;
 
   // One sphere cast per wheel, against those candidates only.
   for (size_t i = 0; i < n; ++i) {
@@ -360,12 +422,13 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
       w.sphereRadius_ = s.radius;
     }
     const btVector3 up = ToBt(s.up);
-    const btTransform from(btQuaternion::getIdentity(), ToBt(s.top) + up * s.radius);
-    const btTransform to(btQuaternion::getIdentity(), ToBt(s.top) - up * s.suspensionDistance);
+    const btVector3 from = ToBt(s.top) + up * s.radius;
+    const btVector3 to = ToBt(s.top) - up * s.suspensionDistance;
     float best = 2;
     s.hasContact = false;
     w.hit_.collider = nullptr;
-    for (const btCollisionObject* c : candidates_) {
+    for (size_t ci = 0; ci < candidates_.size(); ++ci) {
+      const btCollisionObject* c = candidates_[ci];
       float fraction = 2;
       btVector3 point, normal;
       int part = -1;
@@ -374,23 +437,24 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
       if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
         // Boxes (ground slabs, ramps, platforms) are met analytically.
         const btTransform& pose = c->getWorldTransform();
-        const btTransform inverse = pose.inverse();
+        const btTransform& inverse = candidateInverse_[ci];
         const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
         float t;
         btVector3 n;
         bool inside;
-        if (SweepSphereBox(inverse * from.getOrigin(), inverse * to.getOrigin(), half, s.radius, t, n,
-                           inside)) {
+        if (SweepSphereBox(inverse * from, inverse * to, half, s.radius, t, n, inside)) {
           fraction = t;
           normal = pose.getBasis() * n;
-          point = from.getOrigin().lerp(to.getOrigin(), t) - normal * s.radius;
+          point = from.lerp(to, t) - normal * s.radius;
         }
         solved = !inside;
       }
       if (!solved) {
-        SweepResult result(from.getOrigin(), to.getOrigin());
-        btCollisionWorld::objectQuerySingle(w.sphere_.get(), from, to, const_cast<btCollisionObject*>(c),
-                                            shape, c->getWorldTransform(), result, 0);
+        SweepResult result(from, to);
+        const btTransform fromPose(btMatrix3x3::getIdentity(), from), toPose(btMatrix3x3::getIdentity(), to);
+        btCollisionWorld::objectQuerySingle(w.sphere_.get(), fromPose, toPose,
+                                            const_cast<btCollisionObject*>(c), shape, c->getWorldTransform(),
+                                            result, 0);
         if (result.hasHit()) {
           fraction = result.m_closestHitFraction;
           point = result.m_hitPointWorld;
@@ -408,13 +472,17 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
       s.groundVelocity =
           ground ? FromBt(ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()))
                  : Vector3::Zero();
-      w.hit_.collider = ResolveCollider(c, part);
+      Collider* hitCollider = ResolveCollider(c, part);
+      w.hit_.collider = hitCollider;
+      // The same test as the one that pushes the ground back after the solve.
+      if (RigidBody* pushed = hitCollider ? hitCollider->AttachedRigidbody() : nullptr)
+        if (const btRigidBody* g = pushed->Native(); g && g->getInvMass() > 0) v.dynamicGround = true;
       w.hit_.normal = s.contactNormal;
     }
   }
 
   // Sub-steps for the whole vehicle, chosen by its forward speed.
-  WheelSolverBody body;
+  WheelSolverBody& body = v.prepared;
   body.linearVelocity = FromBt(b->getLinearVelocity());
   body.angularVelocity = FromBt(b->getAngularVelocity());
   body.centerOfMass = FromBt(b->getCenterOfMassPosition());
@@ -424,8 +492,12 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
   const Vector3 bodyForward = FromBt(b->getWorldTransform().getBasis().getColumn(2));
   const float forwardSpeed = std::fabs(Vector3::Dot(body.linearVelocity, bodyForward));
   v.lastSubsteps = forwardSpeed < v.speedThreshold ? v.stepsBelow : v.stepsAbove;
-  const WheelSolverResult pushed = VehicleWheelSolver::Solve(body, v.solve, dt, v.lastSubsteps);
+  return true;
+}
 
+void WheelVehicles::Finish(Vehicle& v, const WheelSolverResult& pushed) {
+  btRigidBody* b = v.body->Native();
+  const size_t n = v.wheels.size();
   b->applyCentralImpulse(ToBt(pushed.linearImpulse));
   b->applyTorqueImpulse(ToBt(pushed.angularImpulse));
   b->activate();
@@ -442,6 +514,7 @@ void WheelVehicles::StepVehicle(Vehicle& v, float dt) {
     w.hit_.forwardSlip = s.forwardSlip;
     w.hit_.sidewaysSlip = s.sidewaysSlip;
     // What the tyre pushed into the ground pushes a moving ground back.
+    if (!v.dynamicGround) continue;
     if (RigidBody* ground = w.hit_.collider ? w.hit_.collider->AttachedRigidbody() : nullptr) {
       if (btRigidBody* g = ground->Native(); g && g->getInvMass() > 0) {
         g->applyImpulse(ToBt(s.groundImpulse * -1.0f), ToBt(s.hitPoint) - g->getCenterOfMassPosition());

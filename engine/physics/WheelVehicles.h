@@ -2,6 +2,8 @@
 // The wheel colliders of one physics world, grouped by the body they push. Stepped by the world
 // after the bodies took the poses set by code and before the rigid-body solver runs, so the solver
 // sees the tyre and suspension impulses of this very step.
+#include <LinearMath/btTransform.h>
+
 #include <memory>
 #include <vector>
 
@@ -39,15 +41,24 @@ class WheelVehicles {
     float massSeen = -1;
     Vector3 comSeen;
     bool shareDirty = true;
+    WheelSolverBody prepared;    // the body as this step's casts found it
+    bool dynamicGround = false;  // a wheel stands on a body that the wheels push back
   };
 
   Vehicle* Find(const RigidBody& body) const;
-  void StepVehicle(Vehicle& v, float dt);
+  // The casts and the body's state for this step; false when the vehicle is not simulated.
+  bool Prepare(Vehicle& v, float dt);
+  void SolveAlone(Vehicle& v, float dt);
+  void SolvePair(Vehicle& a, Vehicle& b, float dt);
+  void SolveFour(Vehicle* const* four, float dt);
+  // The solver's impulses into the body (and into a moving ground), and the hits.
+  void Finish(Vehicle& v, const WheelSolverResult& pushed);
   void ShareMass(Vehicle& v);
 
   PhysicsWorld& world_;
   std::vector<std::unique_ptr<Vehicle>> vehicles_;
   std::vector<const btCollisionObject*> candidates_;  // reused: no allocation per step
+  std::vector<btTransform> candidateInverse_;         // world-to-box poses of the candidates
 };
 
 }  // namespace engine

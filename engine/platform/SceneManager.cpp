@@ -16,13 +16,22 @@ struct SceneManager::Pending {
   std::unique_ptr<SceneBuilder> builder;
 };
 
+namespace {
+SceneManager* currentManager = nullptr;
+}  // namespace
+
+SceneManager* SceneManager::Current() { return currentManager; }
+
 SceneManager::SceneManager(Runtime& runtime, FileAssetStore& store, std::string_view buildList)
     : runtime_(runtime), store_(store) {
+  previousManager_ = currentManager;
+  currentManager = this;
   runtime_.AddSystem(this);
   if (!buildList.empty()) LoadBuildList(buildList);
 }
 
 SceneManager::~SceneManager() {
+  if (currentManager == this) currentManager = previousManager_;
   runtime_.RemoveSystem(this);
   // A scene half built in the background goes with the manager.
   for (auto& load : queue_) {

@@ -38,6 +38,9 @@ class SceneManager : public RuntimeSystem {
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
 
+  // The manager gameplay code loads scenes through (the latest made that still lives), or null.
+  static SceneManager* Current();
+
   bool LoadBuildList(std::string_view path);
   void SetBuildList(std::vector<BuildListEntry> entries) { entries_ = std::move(entries); }
   const std::vector<BuildListEntry>& BuildList() const { return entries_; }
@@ -68,6 +71,7 @@ class SceneManager : public RuntimeSystem {
 
  private:
   struct Pending;
+  SceneManager* previousManager_ = nullptr;
 
   bool CheckIndex(int index) const;
   bool Prepare(Pending& load);

@@ -122,9 +122,13 @@ void Wheel::ReadPose() {
 
 float Wheel::Compression() const {
   engine::WheelCollider* c = WheelCollider();
-  if (!c || !(c->suspensionDistance > 0)) return 0;
-  const float d = c->suspensionDistance;
-  return MathExtentions::Clamp(Finite((LocalPosition.y - (c->center.y - d)) / d));
+  return c ? Compression(*c) : 0.0f;
+}
+
+float Wheel::Compression(const engine::WheelCollider& c) const {
+  if (!(c.suspensionDistance > 0)) return 0;
+  const float d = c.suspensionDistance;
+  return MathExtentions::Clamp(Finite((LocalPosition.y - (c.center.y - d)) / d));
 }
 
 void Wheel::OnCreate() {
@@ -175,9 +179,11 @@ void Wheel::OnDestroy() {
 }
 
 void Wheel::PerPhysicsStep() {
+  // The collider is looked up once: this runs for every wheel in every physics step.
   engine::WheelCollider* c = WheelCollider();
   if (!c) return;
-  ReadPose();
+  engine::Quaternion objectRotation;
+  c->GetWorldPose(Position, Rotation, objectRotation);
   LocalPosition = Owner().InverseTransformPoint(Position);
 
   float temperatureTarget = 0;
@@ -193,11 +199,13 @@ void Wheel::PerPhysicsStep() {
     IGroundEntity* entity = GroundDetection::GetGroundEntity(ground ? &ground->Owner() : nullptr);
     const GroundConfig* config = entity ? entity->GetGroundConfig(Hit.point) : DefaultGroundConfig();
 
-    temperatureTarget = HasForwardSlip() || HasSideSlip() ? 1.0f : 0.0f;
+    const bool sliding = CurrentForwardSlip > c->forwardFriction.asymptoteSlip ||
+                         CurrentSidewaysSlip > c->sidewaysFriction.asymptoteSlip;
+    temperatureTarget = sliding ? 1.0f : 0.0f;
     SetCurrentGroundConfig(config);
 
     PrevSuspensionPos = SuspensionPos;
-    SuspensionPos = Compression();
+    SuspensionPos = Compression(*c);
     SuspensionPosDiff = SuspensionPos - PrevSuspensionPos;
   } else {
     CurrentForwardSlip = 0;
@@ -214,44 +222,53 @@ void Wheel::PerPhysicsStep() {
   const float maxChange = TemperatureChangeSpeed * engine::Time::FixedDeltaTime();
   WheelTemperature = engine::Mathf::MoveTowards(Finite(WheelTemperature), temperatureTarget, maxChange);
 
-  ApplyStiffness();
-  ApplyBrake();
-  ApplyAntiRollForce();
+  ApplyStiffness(*c);
+  ApplyBrake(*c);
+  ApplyAntiRollForce(*c, objectRotation);
 }
 
 void Wheel::ApplyStiffness() {
-  engine::WheelCollider* c = WheelCollider();
-  if (!c) return;
+  if (engine::WheelCollider* c = WheelCollider()) ApplyStiffness(*c);
+}
+
+void Wheel::ApplyStiffness(engine::WheelCollider& c) {
   const float stiffness = std::isfinite(GroundStiffness) ? std::max(GroundStiffness, 0.0f) : 0.0f;
   // A wheel spinning or locking well past its extremum keeps only part of its side grip.
   const float t = MathExtentions::Clamp(2 - Finite(ForwardSlipNormalized));
-  c->forwardFriction.stiffness = stiffness;
-  c->sidewaysFriction.stiffness = stiffness * (0.3f + 0.7f * t);
+  c.forwardFriction.stiffness = stiffness;
+  c.sidewaysFriction.stiffness = stiffness * (0.3f + 0.7f * t);
 }
 
 void Wheel::ApplyBrake() {
-  engine::WheelCollider* c = WheelCollider();
-  if (!c) return;
+  if (engine::WheelCollider* c = WheelCollider()) ApplyBrake(*c);
+}
+
+void Wheel::ApplyBrake(engine::WheelCollider& c) {
   const float requested = std::isfinite(CurrentBrakeTorque) ? std::max(CurrentBrakeTorque, 0.0f) : 0.0f;
-  const float present = c->brakeTorque;
+  const float present = c.brakeTorque;
   // Brakes build up gradually and release at once.
   if (requested > present) {
     const float f = MathExtentions::Clamp(Finite(BrakeSpeed) * engine::Time::FixedDeltaTime());
-    c->brakeTorque = present + (requested - present) * f;
+    c.brakeTorque = present + (requested - present) * f;
   } else {
-    c->brakeTorque = requested;
+    c.brakeTorque = requested;
   }
 }
 
 void Wheel::ApplyAntiRollForce() {
+  if (engine::WheelCollider* c = WheelCollider()) ApplyAntiRollForce(*c, Owner().Rotation());
+}
+
+void Wheel::ApplyAntiRollForce(const engine::WheelCollider& c, const engine::Quaternion& objectRotation) {
+  if (AntiRollBar == 0) return;  // no bar, no force
   Wheel* partner = AntiRollWheel.Get();
-  if (!partner || !IsGrounded()) return;
+  if (!partner || IsDead() || !c.isGrounded()) return;
   VehicleController* vehicle = Vehicle();
   engine::RigidBody* rb = vehicle ? vehicle->RB() : nullptr;
   if (!rb) return;
   const float force = (SuspensionPos - partner->SuspensionPos) * AntiRollBar * kAntiRollScale * rb->mass;
   if (!std::isfinite(force) || force == 0) return;
-  rb->AddForceAtPosition(Owner().Up() * force, Owner().Position());
+  rb->AddForceAtPosition(objectRotation * engine::Vector3::Up() * force, Owner().Position());
 }
 
 void Wheel::LateFrame() {

@@ -110,6 +110,7 @@ class Wheel : public MoveableDO {
  protected:
   // Suspension compression of the current LocalPosition: 0 fully extended .. 1 fully compressed.
   float Compression() const;
+  float Compression(const engine::WheelCollider& c) const;
   void ReadPose();
   void ConfigureSubsteps();
 
@@ -117,6 +118,11 @@ class Wheel : public MoveableDO {
 
  private:
   void ReportBadInput(const char* what);
+  // The per-step parts with the collider already looked up (and, for the anti-roll bar, the
+  // object's world rotation already worked out).
+  void ApplyStiffness(engine::WheelCollider& c);
+  void ApplyBrake(engine::WheelCollider& c);
+  void ApplyAntiRollForce(const engine::WheelCollider& c, const engine::Quaternion& objectRotation);
 
   engine::Ref<engine::WheelCollider> wheelCollider_;
   engine::Ref<engine::Component> vehicle_;  // the VehicleController above

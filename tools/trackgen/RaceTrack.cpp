@@ -23,6 +23,9 @@ constexpr const char* kGrass = "materials/Ground.json";
 constexpr const char* kSand = "materials/Sand.json";
 constexpr const char* kGravel = "materials/Gravel.json";
 constexpr const char* kBarrier = "materials/tracks/Barrier.json";
+// The game's eight cars in the shop's order: the first is the player's.
+constexpr const char* kCars[] = {"Hatchback", "Saloon", "Pickup",    "Van",
+                                 "HotHatch",  "Coupe",  "MuscleCar", "Supercar"};
 
 // Heights of the layers: kerbs stand proud of the road, run-off sits just below it, the ground plane
 // below that, so a wheel's ray always meets the surface that is meant to be there.
@@ -219,6 +222,33 @@ GeneratedTrack RaceTrack::Generate() {
                                           p.Position(0.05f) + p.Right() * lateral, p.HeadingDegrees()));
   }
 
+  // The game: the controller binds the player to the first car of the scene, the player's car on pole;
+  // the whole line-up parked on the run-off beside the start straight (N switches to them); the keys.
+  objects.push_back(SceneParts::Instance("Help Text", "templates/HelpText.json", "help", Vector3::Zero(), 0));
+  {
+    Json game = SceneParts::Object("Game Controller", Vector3::Zero());
+    game["components"] = Json::array({SceneParts::Component(
+        "GameController",
+        {{"TimeScaleText", {{"ref", "help"}, {"path", "Time Scale"}, {"component", "Text"}}}})});
+    objects.push_back(std::move(game));
+  }
+  {
+    const double back = 8.0;
+    const size_t steps = static_cast<size_t>(std::lround(back / (line.Length() / n)));
+    const LineSample& p = s[(start + n - steps % n) % n];
+    objects.push_back(SceneParts::Instance("Player Car", "templates/cars/" + std::string(kCars[0]) + ".json",
+                                           "", p.Position(0.05f) + p.Right() * -3.0f, p.HeadingDegrees()));
+  }
+  for (size_t i = 0; i < std::size(kCars); ++i) {
+    const double back = 20.0 + 9.0 * static_cast<double>(i);
+    const size_t steps = static_cast<size_t>(std::lround(back / (line.Length() / n)));
+    const LineSample& p = s[(start + n - steps % n) % n];
+    objects.push_back(SceneParts::Instance(
+        "Parked " + std::string(kCars[i]), "templates/cars/" + std::string(kCars[i]) + ".json", "",
+        p.Position(0.05f) + p.Right() * static_cast<float>(kRoadWidth / 2 + 7.0),
+        p.HeadingDegrees() + 30.0f));
+  }
+
   // The AI path: a waypoint every ~25 m from the start line on, on the centre line.
   {
     const std::vector<DrivingValues> values = DrivingRules::Evaluate(line, kRoadWidth, true);
@@ -230,10 +260,7 @@ GeneratedTrack RaceTrack::Generate() {
     objects.push_back(
         SceneParts::Path("AI Path", "wp", waypoints, true, static_cast<float>(DrivingRules::kMaxSpeed)));
   }
-  // High over the south-west corner, looking across the whole circuit.
-  objects.push_back(
-      SceneParts::Camera({static_cast<float>(minX - 180), 380, static_cast<float>(minZ - 260)},
-                         {static_cast<float>((minX + maxX) / 2), 0, static_cast<float>((minZ + maxZ) / 2)}));
+  // No camera of its own: the player's camera rig brings one (zavrin-viewer shows the whole circuit).
 
   out.scene = Json{{"format", 1}, {"objects", std::move(objects)}};
   out.comment =
@@ -243,7 +270,9 @@ GeneratedTrack RaceTrack::Generate() {
       " m closed loop, 12 m of asphalt, kerbs on corner apexes, run-off of grass, sand and gravel, "
       "barriers,\n"
       "an AIPath loop with speed limits and overtaking room from the curvature, eight grid slots tagged "
-      "Respawn.";
+      "Respawn,\n"
+      "the player's car on pole, the eight cars parked beside the start straight, the game controller and "
+      "the key help.";
   out.meshes.push_back(std::move(road));
   out.meshes.push_back(std::move(kerbs));
   out.meshes.push_back(std::move(grass));

@@ -110,6 +110,16 @@ Json SceneParts::GroundDetection() {
   return o;
 }
 
+Json SceneParts::Instance(const std::string& name, const std::string& templatePath, const std::string& id,
+                          const Vector3& position, float headingDegrees) {
+  Json o = {{"template", templatePath}};
+  if (!id.empty()) o["id"] = id;
+  o["name"] = name;
+  o["position"] = Vec(position);
+  o["rotation"] = Json::array({0, Round(headingDegrees), 0});
+  return o;
+}
+
 Json SceneParts::Respawn(const std::string& name, const Vector3& position, float headingDegrees) {
   Json o = Object(name, position);
   o["tag"] = "Respawn";

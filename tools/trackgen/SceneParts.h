@@ -35,6 +35,9 @@ class SceneParts {
   static engine::Json Camera(const engine::Vector3& position, const engine::Vector3& target);
   // The surfaces' grip: asphalt, grass and earth, sand, gravel, dirt and desert.
   static engine::Json GroundDetection();
+  // An instance of a template facing `headingDegrees`; `id` may be empty.
+  static engine::Json Instance(const std::string& name, const std::string& templatePath,
+                               const std::string& id, const engine::Vector3& position, float headingDegrees);
   // A start position tagged "Respawn" facing `headingDegrees`.
   static engine::Json Respawn(const std::string& name, const engine::Vector3& position, float headingDegrees);
   // An AIPath object whose waypoints are its children (ids "<idPrefix>0", "<idPrefix>1", ...).

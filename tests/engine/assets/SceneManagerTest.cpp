@@ -64,10 +64,12 @@ TEST_F(SceneManagerTest, TheProjectBuildListHasTheMenusAndTheFourModes) {
   engine::FileAssetStore project(engine::AssetPaths::DefaultRoot());
   engine::SceneManager manager(runtime, project);
   ASSERT_EQ(manager.SceneCountInBuildSettings(), 6);
+  // The four modes play on the generated tracks.
   const char* names[] = {"MainMenu", "CarSelection", "RaceMode", "DriftMode", "PursuitMode", "FreeRoam"};
+  const char* files[] = {"MainMenu", "CarSelection", "RaceTrack", "DriftArena", "PursuitTown", "FreeRoam"};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(manager.BuildList()[static_cast<size_t>(i)].name, names[i]);
-    EXPECT_EQ(manager.BuildList()[static_cast<size_t>(i)].path, std::string("scenes/") + names[i] + ".json");
+    EXPECT_EQ(manager.BuildList()[static_cast<size_t>(i)].path, std::string("scenes/") + files[i] + ".json");
     EXPECT_EQ(manager.BuildIndexOf(names[i]), i);
   }
 }

@@ -19,6 +19,7 @@
 #include "engine/platform/EngineTypes.h"
 #include "engine/render/Camera.h"
 #include "foundation/GameTypes.h"
+#include "game/GameController.h"
 #include "ground/GroundDetection.h"
 #include "ground/ObjectGroundEntity.h"
 #include "ground/TerrainGroundEntity.h"
@@ -37,10 +38,16 @@ using Zavrin::GroundType;
 
 // One generated scene loaded from assets/ into its own runtime.
 struct LoadedScene {
-  explicit LoadedScene(const std::string& name) {
+  // `trackOnly`: without what a playable scene brings (its cars and its game controller).
+  explicit LoadedScene(const std::string& name, bool trackOnly = true) {
     engine::RegisterEngineTypes();
     Zavrin::RegisterGameTypes();
     loaded = engine::SceneBuilder::LoadFile(ctx.Scene(), store, "scenes/" + name + ".json");
+    for (size_t i = ctx.Scene().RootCount(); trackOnly && i-- > 0;) {
+      engine::SceneObject* o = ctx.Scene().RootAt(i);
+      if (o->GetComponent<Zavrin::VehicleController>() || o->GetComponent<Zavrin::GameController>())
+        ctx.runtime.DestroyImmediate(o);
+    }
     ctx.Step();
   }
   std::vector<engine::SceneObject*> Respawns() {
@@ -108,14 +115,21 @@ const std::vector<SceneCase>& Scenes() {
 TEST(TrackScenes, LoadCleanlyWithCameraGroundDetectionStartsAndClosedPathsOnTheRoad) {
   for (const SceneCase& c : Scenes()) {
     SCOPED_TRACE(c.name);
-    LoadedScene s(c.name);
+    LoadedScene s(c.name, false);
     ASSERT_TRUE(s.loaded);
     EXPECT_EQ(s.ctx.log.ErrorCount(), 0)
         << (s.ctx.log.Records().empty() ? "" : s.ctx.log.Records()[0].message);
     engine::SceneObject* camera = s.ctx.Scene().Find("Main Camera");
-    ASSERT_NE(camera, nullptr);
-    EXPECT_NE(camera->GetComponent<engine::Camera>(), nullptr);
-    EXPECT_EQ(camera->Tag(), "MainCamera");
+    if (c.name == std::string("RaceTrack")) {
+      // The playable circuit: the player's rig brings the camera, so the scene must not hold one.
+      EXPECT_EQ(camera, nullptr);
+      EXPECT_NE(s.ctx.runtime.FindObjectOfType<Zavrin::GameController>(), nullptr);
+      EXPECT_NE(s.ctx.runtime.FindObjectOfType<Zavrin::GameController>()->PlayerCar1(), nullptr);
+    } else {
+      ASSERT_NE(camera, nullptr);
+      EXPECT_NE(camera->GetComponent<engine::Camera>(), nullptr);
+      EXPECT_EQ(camera->Tag(), "MainCamera");
+    }
     EXPECT_NE(s.ctx.runtime.FindObjectOfType<Zavrin::GroundDetection>(), nullptr);
     EXPECT_EQ(s.Respawns().size(), c.respawns);
     if (!c.path) continue;

@@ -1,0 +1,489 @@
+// The player camera rig: preset cycling and its stored choice, the pose for the car's size, the
+// automatic yaw from the drift angle and in reverse, the obstacle probe, the field of view with speed
+// and boost, the speed shake, and finding or making the main camera.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "CameraRigFixture.h"
+#include "engine/core/Mathf.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "player/CarControllerInput.h"
+
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+using Zavrin::CameraController;
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class CameraRigTest : public test::CameraRigFixture {};
+
+// --- presets and the stored choice ---
+
+TEST_F(CameraRigTest, CyclingPresetsStoresEachChoiceUnderThePlayerKey) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar();
+  // Three chase presets told apart by their min pose height (the test car is below every min size).
+  std::vector<test::PresetPose> poses(3);
+  for (int i = 0; i < 3; ++i) poses[i].minPosition = {0, 1.0f + i, -6};
+  CameraController* rig = BuildRig({Chase("near"), Chase("mid"), Chase("far")}, poses);
+  auto* input = ctx.Add<Zavrin::CarControllerInput>("input");
+  rig->UserControl = input;
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  Frames(1);  // the rig's start subscribes to the change-view command
+  EXPECT_EQ(rig->ActivePresetIndex, 0);
+  EXPECT_EQ(rig->PresetPreferenceKey(), "CameraIndex0");
+
+  const int expected[] = {1, 2, 0};  // wraps after the last preset
+  for (int want : expected) {
+    input->ChangeView();
+    EXPECT_EQ(rig->ActivePresetIndex, want);
+    EXPECT_EQ(prefs->GetInt("CameraIndex0", -1), want);
+    Frames(150);  // the glide to the new pose settles
+    EXPECT_NEAR(mount->LocalPosition().y, 1.0f + want, 1e-3f);
+  }
+}
+
+TEST_F(CameraRigTest, StoredChoiceIsRestoredWhenTheSceneStartsAgain) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar();
+  std::vector<test::PresetPose> poses(3);
+  for (int i = 0; i < 3; ++i) poses[i].minPosition = {0, 1.0f + i, -6};
+  struct Row {
+    int stored;
+    int active;
+  };
+  const Row rows[] = {
+      {2, 2},   // the last preset
+      {7, 1},   // a list shortened since: wrapped into range (7 mod 3)
+      {-1, 2},  // a broken value wraps the same way
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.stored);
+    prefs->SetInt("CameraIndex0", r.stored);
+    CameraController* rig = BuildRig({Chase("near"), Chase("mid"), Chase("far")}, poses);
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    EXPECT_EQ(rig->ActivePresetIndex, r.active);
+    // Binding snaps the mount to the restored preset at once.
+    EXPECT_NEAR(mount->LocalPosition().y, 1.0f + r.active, 1e-5f);
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+  }
+}
+
+TEST_F(CameraRigTest, FirstPersonIsSkippedOnACarWithoutAnEyePoint) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar();
+  CameraController* rig = BuildRig({Chase("chase"), FirstPerson(), Chase("far")});
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  rig->SetNextCamera();
+  EXPECT_EQ(rig->ActivePresetIndex, 2);
+  EXPECT_EQ(prefs->GetInt("CameraIndex0", -1), 2);
+}
+
+TEST_F(CameraRigTest, FirstPersonSitsAtTheEyePoint) {
+  AddSceneCamera();
+  engine::SceneObject* eye = nullptr;
+  test::HeldCar* heldCar = BuildCar(true, [&](test::HeldCar& c) {
+    eye = ctx.Create("eye", &c.Owner());
+    eye->SetLocalPosition({-0.4f, 0.9f, 0.2f});
+    c.FirstPersonCameraPos = eye;
+  });
+  CameraController* rig = BuildRig({Chase("chase"), FirstPerson()});
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  rig->SetNextCamera();
+  Frames(200);
+  EXPECT_FALSE(rig->SoftMoveCameraCoroutine);  // the glide has arrived and ended
+  ExpectNear(rig->Owner().Position(), eye->Position(), 1e-3f);
+  ExpectNear(mount->LocalPosition(), Vector3::Zero(), 1e-4f);
+}
+
+// --- pose for the car's size ---
+
+TEST_F(CameraRigTest, MountTakesThePoseForTheCarSize) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar();
+  // The body mesh is the longest thing on the car.
+  ASSERT_NEAR(heldCar->Size(), 4.2f, 1e-3f);
+  struct Row {
+    float minSize, maxSize;
+    Vector3 position;
+    float pitch;
+  };
+  const Row rows[] = {
+      {5, 40, {0, 2, -6}, 10},        // a car smaller than the min size: the min pose
+      {2.2f, 6.2f, {0, 4, -10}, 20},  // 4.2 m half-way between 2.2 and 6.2
+      {1, 3, {0, 6, -14}, 30},        // larger than the max size: the max pose
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.maxSize);
+    Zavrin::CameraPreset preset = Chase("chase");
+    preset.MinTargetVehicleSize = r.minSize;
+    preset.MaxTargetVehicleSize = r.maxSize;
+    CameraController* rig = BuildRig({preset});
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    ExpectNear(mount->LocalPosition(), r.position, 1e-4f);
+    EXPECT_NEAR(Quaternion::Angle(mount->LocalRotation(), Quaternion::Euler(r.pitch, 0, 0)), 0, 0.05f);
+    EXPECT_NEAR(rig->RayDistance, r.position.Magnitude(), 1e-4f);
+    // The rig root stands on the centre of the car's box.
+    ExpectNear(rig->Owner().Position(), heldCar->Owner().TransformPoint(heldCar->Bounds().center), 1e-4f);
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+  }
+}
+
+// --- automatic yaw ---
+
+TEST_F(CameraRigTest, AutomaticYawFollowsTheDriftAngleAndLooksBackInReverse) {
+  AddSceneCamera();
+  engine::SceneObject* eye = nullptr;
+  test::HeldCar* heldCar = BuildCar(true, [&](test::HeldCar& c) {
+    eye = ctx.Create("eye", &c.Owner());
+    eye->SetLocalPosition({0.4f, 0.9f, 0.2f});  // a right-hand seat
+    c.FirstPersonCameraPos = eye;
+  });
+  const float s = 10;
+  const float d30 = 30 * engine::Mathf::Deg2Rad;
+  const float d135 = 135 * engine::Mathf::Deg2Rad;
+  struct Row {
+    const char* name;
+    Vector3 velocity;
+    int gear;
+    bool firstPerson;
+    float yaw;
+  };
+  const Row rows[] = {
+      {"drift 30 to the right: half of it", {s * std::sin(d30), 0, s * std::cos(d30)}, 1, false, 15},
+      {"drift 30 to the left", {-s * std::sin(d30), 0, s * std::cos(d30)}, 1, false, -15},
+      {"sliding backwards at 135: 67.5 + 67.5 * 0.5",
+       {s * std::sin(d135), 0, s * std::cos(d135)},
+       1,
+       false,
+       101.25f},
+      {"straight ahead", {0, 0, s}, 1, false, 0},
+      {"reversing", {0, 0, -3}, -1, false, 180},
+      {"reversing from a right-hand seat: over the inner shoulder", {0, 0, -3}, -1, true, -180},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Zavrin::CameraPreset preset = r.firstPerson ? FirstPerson() : Chase("chase");
+    preset.EnableRotation = true;
+    CameraController* rig = BuildRig({r.firstPerson ? Chase("chase") : preset, preset});
+    prefs->SetInt("CameraIndex0", 1);
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    heldCar->velocity = r.velocity;
+    heldCar->gear = r.gear;
+    Frames(150);
+    ASSERT_TRUE(heldCar->VehicleIsGrounded());
+    EXPECT_NEAR(rig->TargetHorizontalRotation, r.yaw, 0.2f);
+    if (!r.firstPerson) {
+      // The yaw pivot has turned there.
+      EXPECT_NEAR(Quaternion::Angle(yaw->LocalRotation(), Quaternion::Euler(0, r.yaw, 0)), 0, 0.5f);
+    }
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+  }
+}
+
+TEST_F(CameraRigTest, AutomaticYawHoldsAtWalkingPaceAndCentresInTheAir) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar();
+  Zavrin::CameraPreset preset = Chase("chase");
+  preset.EnableRotation = true;
+  CameraController* rig = BuildRig({preset});
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  const float d30 = 30 * engine::Mathf::Deg2Rad;
+  heldCar->velocity = {10 * std::sin(d30), 0, 10 * std::cos(d30)};
+  Frames(20);
+  ASSERT_NEAR(rig->TargetHorizontalRotation, 15, 0.2f);
+  // Grounded at 0.8 m/s the last yaw stays.
+  heldCar->velocity = {0, 0, 0.8f};
+  Frames(20);
+  EXPECT_NEAR(rig->TargetHorizontalRotation, 15, 0.2f);
+  // Standing still it centres.
+  heldCar->velocity = Vector3::Zero();
+  Frames(5);
+  EXPECT_EQ(rig->TargetHorizontalRotation, 0);
+}
+
+TEST_F(CameraRigTest, RigKeepsTheHorizonOnBankedRoadsAndLeansOnSteepOnes) {
+  AddSceneCamera();
+  test::AddGroundDetection(ctx);
+  struct Row {
+    float bank;  // degrees the road and the car are rolled about the car's forward axis
+    float roll;  // the rig's roll from world up
+  };
+  const Row rows[] = {
+      {20, 0},   // up to 30 degrees: level
+      {60, 30},  // half-way from 30 to 90: the up hint halves world up and the road normal
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.bank);
+    const Quaternion tilt = Quaternion::AngleAxis(r.bank, Vector3::Forward());
+    const Vector3 normal = tilt * Vector3::Up();
+    engine::SceneObject* road = ctx.Create("road");
+    road->SetPositionAndRotation(normal * -0.5f, tilt);
+    road->AddComponent<engine::BoxCollider>()->size = {40, 1, 40};
+    car = test::CreateWheeledVehicle<test::HeldCar>(ctx, normal * test::kTestVehicleRideHeight, tilt);
+    auto* heldCar = static_cast<test::HeldCar*>(car.vehicle);
+    Zavrin::CameraPreset preset = Chase("chase");
+    preset.EnableRotation = true;
+    CameraController* rig = BuildRig({preset});
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    Frames(150);
+    ASSERT_TRUE(heldCar->VehicleIsGrounded());
+    EXPECT_NEAR(Vector3::Angle(rig->Owner().Up(), Vector3::Up()), r.roll, 1.0f);
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+    ctx.runtime.DestroyImmediate(car.root);
+    ctx.runtime.DestroyImmediate(road);
+  }
+}
+
+TEST_F(CameraRigTest, ResettingTheCarSnapsTheViewBehindItUnlessTurnedByHand) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar();
+  Zavrin::CameraPreset preset = Chase("chase");
+  preset.EnableRotation = true;
+  CameraController* rig = BuildRig({preset});
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  const float d30 = 30 * engine::Mathf::Deg2Rad;
+  heldCar->velocity = {10 * std::sin(d30), 0, 10 * std::cos(d30)};
+  Frames(100);
+  ASSERT_NEAR(rig->TargetHorizontalRotation, 15, 0.2f);
+
+  // Turned by hand a moment ago: the view stays, the rig still moves with the car.
+  rig->TimerAfterMouseMove = 1;
+  heldCar->ResetVehicle();
+  EXPECT_NEAR(rig->TargetHorizontalRotation, 15, 0.2f);
+  ExpectNear(rig->Owner().Position(), heldCar->Owner().TransformPoint(heldCar->Bounds().center), 1e-4f);
+
+  rig->TimerAfterMouseMove = 0;
+  heldCar->ResetVehicle();
+  EXPECT_EQ(rig->TargetHorizontalRotation, 0);
+  EXPECT_EQ(yaw->LocalRotation(), Quaternion::Identity());
+  ExpectNear(rig->Owner().Position(), heldCar->Owner().TransformPoint(heldCar->Bounds().center), 1e-4f);
+}
+
+// --- obstacles ---
+
+TEST_F(CameraRigTest, ObstacleProbeStopsAtStaticWallsOnly) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar();
+  heldCar->RB()->isKinematic = true;
+  struct Row {
+    const char* name;
+    bool wallBody, wallTrigger;
+    int wallLayer;
+    bool staticWallBehind;
+    float cameraZ;  // from the rig root
+  };
+  // The mount sits 8 m behind the rig root; walls stand 5 m behind it, 0.2 m thick (near face 4.9 m).
+  const Row rows[] = {
+      {"static wall: 0.1 m in front of it", false, false, 0, false, -4.8f},
+      {"another car in the way", true, false, 0, false, -8},
+      {"trigger volume", false, true, 0, false, -8},
+      {"wall on a layer the mask leaves out", false, false, 4, false, -8},
+      {"trigger in front of a static wall", false, true, 0, true, -6.8f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Zavrin::CameraPreset preset = Chase("chase");
+    preset.CheckObstacles = true;
+    test::PresetPose pose;
+    pose.minPosition = pose.maxPosition = {0, 0, -8};
+    pose.minPitch = pose.maxPitch = 0;
+    CameraController* rig =
+        BuildRig({preset}, {pose}, [](CameraController& c) { c.ObstacleMask = engine::LayerMask::Of(0); });
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    const Vector3 root = rig->Owner().Position();
+    engine::SceneObject* wall = ctx.Create("wall");
+    wall->SetPosition(root + Vector3{0, 0, -5});
+    wall->SetLayer(r.wallLayer);
+    auto* box = wall->AddComponent<engine::BoxCollider>();
+    box->size = {6, 4, 0.2f};
+    box->isTrigger = r.wallTrigger;
+    if (r.wallBody) wall->AddComponent<engine::RigidBody>()->isKinematic = true;
+    engine::SceneObject* behind = nullptr;
+    if (r.staticWallBehind) {
+      behind = ctx.Create("wall behind");
+      behind->SetPosition(root + Vector3{0, 0, -7});
+      behind->AddComponent<engine::BoxCollider>()->size = {6, 4, 0.2f};
+    }
+    Frames(2);
+    ExpectNear(mount->Position() - rig->Owner().Position(), {0, 0, r.cameraZ}, 1e-3f);
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+    ctx.runtime.DestroyImmediate(wall);
+    if (behind) ctx.runtime.DestroyImmediate(behind);
+  }
+}
+
+// --- field of view ---
+
+TEST_F(CameraRigTest, FieldOfViewWidensWithSpeedAndBoost) {
+  engine::Camera* camera = AddSceneCamera(40);
+  test::HeldCar* heldCar = BuildCar(false);
+  struct Row {
+    const char* name;
+    float speed;
+    bool boost;
+    float acceleration;
+    float fov;
+  };
+  const Row rows[] = {
+      {"at rest", 0, false, 0, 60},
+      {"100 m/s: 60 + 30", 100, false, 0, 90},
+      {"200 m/s: the speed share stops at 100 m/s", 200, false, 0, 90},
+      {"100 m/s boosting at full throttle: + 75 - 60", 100, true, 1, 105},
+      {"50 m/s boosting at half throttle: 60 + 15 * 0.5 + 15", 50, true, 0.5f, 82.5f},
+      {"throttle without boost adds nothing", 50, false, 1, 75},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    CameraController* rig = BuildRig({Chase("chase")});
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    EXPECT_EQ(rig->PreInitializedFOV, 40);
+    heldCar->velocity = {0, 0, r.speed};
+    heldCar->boost = r.boost;
+    heldCar->acceleration = r.acceleration;
+    Frames(200);
+    EXPECT_NEAR(camera->fieldOfView, r.fov, 0.01f);
+    // Unbinding gives the camera its own view back.
+    rig->Uninitialize();
+    EXPECT_EQ(camera->fieldOfView, 40);
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+  }
+}
+
+// --- g-force lean ---
+
+TEST_F(CameraRigTest, MountLeansBackWhileGainingSpeedAndForwardWhileBraking) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar(false);
+  struct Row {
+    const char* name;
+    float startSpeed;
+    float change;  // m/s per 0.02 s step
+    float z;       // the mount's local z: -6 minus the settled change times the multiplier
+  };
+  const Row rows[] = {
+      {"10 m/s2 gaining: -6 - 0.2 * 20", 0, 0.2f, -10},
+      {"10 m/s2 braking: -6 + 0.2 * 10", 170, -0.2f, -4},
+      {"steady speed: no lean", 30, 0, -6},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Zavrin::CameraPreset preset = Chase("chase");
+    preset.EnableGForceOffset = true;
+    CameraController* rig = BuildRig({preset});
+    heldCar->velocity = {0, 0, r.startSpeed};
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    Frames(5);
+    // Sixteen seconds: the 0.01-per-step filter forgets the jump from rest at binding.
+    for (int i = 0; i < 800; ++i) {
+      heldCar->velocity.z += r.change;
+      Frames(1);
+    }
+    EXPECT_NEAR(mount->LocalPosition().z, r.z, 0.02f);
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+  }
+}
+
+// --- shake ---
+
+TEST_F(CameraRigTest, ShakeStaysWithinItsRadiusScaledBySpeed) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar(false);
+  struct Row {
+    const char* name;
+    float speed;
+    float bound;  // largest offset allowed on x and y
+  };
+  const Row rows[] = {
+      {"below 15 m/s: no shake", 10, 0},
+      {"37.5 m/s: half of 0.08", 37.5f, 0.04f},
+      {"60 m/s: full 0.08", 60, 0.08f},
+      {"faster than 60: still 0.08", 90, 0.08f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Zavrin::CameraPreset preset = Chase("chase");
+    preset.EnableShake = true;
+    CameraController* rig = BuildRig({preset});
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    heldCar->velocity = {0, 0, r.speed};
+    float largest = 0;
+    for (int i = 0; i < 300; ++i) {
+      Frames(1);
+      const Vector3 shake = rig->CurrentShakeCameraPos;
+      EXPECT_LE(std::fabs(shake.x), r.bound + 1e-6f);
+      EXPECT_LE(std::fabs(shake.y), r.bound + 1e-6f);
+      EXPECT_EQ(shake.z, 0);
+      largest = std::max({largest, std::fabs(shake.x), std::fabs(shake.y)});
+      // The offset reaches the camera on the next frame's placement.
+      ExpectNear(mount->LocalPosition() - rig->LocalCameraPos, rig->CurrentShakeCameraPos, r.bound + 1e-6f);
+    }
+    // It wanders over most of its range, not near the centre only.
+    EXPECT_GE(largest, r.bound * 0.5f);
+    // Slowing down brings it back to rest.
+    heldCar->velocity = Vector3::Zero();
+    Frames(10);
+    EXPECT_EQ(rig->CurrentShakeCameraPos, Vector3::Zero());
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+  }
+}
+
+// --- the main camera ---
+
+TEST_F(CameraRigTest, SceneWithoutACameraGetsOneFromTheTemplate) {
+  // The template: a camera at 50° with the engine's clip planes, untagged.
+  engine::Scene& store = engine::Template::StoreScene(ctx.runtime);
+  engine::SceneObject* stored = store.CreateObject("Brell Camera");
+  stored->SetLocalPosition({3, 3, 3});
+  stored->AddComponent<engine::Camera>()->fieldOfView = 50;
+  auto made = std::make_unique<engine::Template>();
+  made->SetRoot(stored);
+  resources->BrellMainCamera = ctx.assets.Add("templates/BrellMainCamera.json", std::move(made));
+
+  test::HeldCar* heldCar = BuildCar();
+  CameraController* rig = BuildRig({Chase("chase")});
+  ASSERT_EQ(engine::Camera::Main(), nullptr);
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  engine::Camera* camera = rig->MainCamera.Get();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->Owner().Name(), "Brell Camera");
+  EXPECT_EQ(camera->Owner().Tag(), "MainCamera");
+  EXPECT_EQ(camera->Owner().Parent(), mount);
+  EXPECT_EQ(camera->Owner().LocalPosition(), Vector3::Zero());
+  EXPECT_EQ(camera->nearClip, 1);
+  EXPECT_EQ(camera->farClip, 430);
+  EXPECT_EQ(rig->PreInitializedFOV, 50);
+  EXPECT_EQ(engine::Camera::Main(), camera);
+}
+
+TEST_F(CameraRigTest, InactiveTaggedCameraIsTakenBeforeMakingOne) {
+  engine::Camera* sceneCamera = AddSceneCamera(45);
+  sceneCamera->Owner().SetActive(false);
+  test::HeldCar* heldCar = BuildCar();
+  CameraController* rig = BuildRig({Chase("chase")});
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  EXPECT_EQ(rig->MainCamera.Get(), sceneCamera);
+  EXPECT_EQ(rig->PreInitializedFOV, 45);
+  EXPECT_FALSE(ctx.log.Contains("BrellMainCamera"));
+}
+
+TEST_F(CameraRigTest, MissingTemplateStillGivesTheRigACamera) {
+  test::HeldCar* heldCar = BuildCar();
+  CameraController* rig = BuildRig({Chase("chase")});
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  EXPECT_TRUE(ctx.log.Contains("[CameraRig] CameraController: BrellMainCamera holds no camera"));
+  ASSERT_NE(rig->MainCamera.Get(), nullptr);
+  EXPECT_EQ(rig->MainCamera->Owner().Tag(), "MainCamera");
+  EXPECT_EQ(rig->MainCamera->Owner().Parent(), mount);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The car's template (assets/templates/cars/<Id>.json) and its parts list
+// (assets/meshes/cars/<Id>/parts.json) from its model and designer values.
+#include <string>
+
+#include "cargen/CarModel.h"
+#include "cargen/DesignerValues.h"
+#include "engine/assets/ContentJson.h"
+
+namespace cargen {
+
+class CarTemplate {
+ public:
+  CarTemplate(const CarModel& model, const DesignerValues& values) : model_(model), values_(values) {}
+
+  // Mesh paths inside the assets folder: meshes/cars/<Id>/<file>.
+  static std::string MeshFolder(const std::string& id) { return "meshes/cars/" + id; }
+
+  engine::Json Template() const;
+  // Each loose panel's hinge (point and axis in the car's frame, swing limits), each window's and
+  // lamp's materials: what the damage and lighting set-up reads to add joints and switch lamps.
+  engine::Json PartsList() const;
+
+  // The y of a wheel object: where the top of its travel must sit so the wheel rests on the ground.
+  float WheelObjectY(bool front) const;
+
+ private:
+  const CarModel& model_;
+  const DesignerValues& values_;
+};
+
+}  // namespace cargen
