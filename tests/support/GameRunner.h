@@ -33,17 +33,21 @@ inline std::string OnPath(const char* name) {
   return "";
 }
 
-inline std::string GameBinary() {
+// A program of the build: $ZAVRIN_BIN for the game itself, else the one beside the test program's
+// folder (build/tests/.. -> build/<name>), else on PATH.
+inline std::string ProgramBinary(const std::string& name) {
   namespace fs = std::filesystem;
-  if (const char* env = std::getenv("ZAVRIN_BIN"); env && *env) return env;
+  if (const char* env = std::getenv("ZAVRIN_BIN"); name == "zavrin" && env && *env) return env;
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    const fs::path beside = self.parent_path().parent_path() / "zavrin";  // build/tests/.. -> build/zavrin
+    const fs::path beside = self.parent_path().parent_path() / name;
     if (::access(beside.c_str(), X_OK) == 0) return beside.string();
   }
-  return OnPath("zavrin");
+  return OnPath(name.c_str());
 }
+
+inline std::string GameBinary() { return ProgramBinary("zavrin"); }
 
 struct GameRun {
   int status = -1;
@@ -54,12 +58,14 @@ struct GameRun {
 // picks a free display number; parallel test runs can still race for one, so a display that failed
 // to start is tried again. Mesa and X leak a little at exit: the sanitizer build must not fail the
 // game for it.
-inline GameRun RunGame(const std::string& args, bool display = true) {
+// `env` goes before the command ("ZAVRIN_DATA_DIR=/tmp/x "); `program` is another program of the build.
+inline GameRun RunGame(const std::string& args, bool display = true, const std::string& env = "",
+                       const std::string& program = "zavrin") {
   GameRun run;
   const std::string command =
-      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+      env + " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
       (display ? "'" + OnPath("xvfb-run") + "' -a -s '-screen 0 1280x720x24' " : std::string()) + "'" +
-      GameBinary() + "' " + args + " 2>&1";
+      ProgramBinary(program) + "' " + args + " 2>&1";
   for (int attempt = 0; attempt < 3; ++attempt) {
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) continue;

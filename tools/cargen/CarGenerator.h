@@ -27,13 +27,7 @@ class CarGenerator {
   // One car: `values` are its designer values (defaults with its tuning merged).
   bool Generate(const CarParams& params, const DesignerValues& values, CarReport& report, std::string& error);
 
-  // The motorbike (meshes/bike, templates/Motorbike.json) and the trailer (meshes/trailer,
-  // templates/Trailer.json); `defaults` lend them the tyre friction and body settings.
-  bool GenerateBike(const DesignerValues& defaults, CarReport& report, std::string& error);
-  bool GenerateTrailer(const DesignerValues& defaults, CarReport& report, std::string& error);
-
-  // Every <Id>.json in `carsDir` (sorted by name) then the motorbike and the trailer, or only
-  // `onlyId` ("Motorbike" and "Trailer" name those two) when it is not empty: defaults from the
+  // Every <Id>.json in `carsDir` (sorted by name), or only `onlyId` when it is not empty: defaults from the
   // template `defaultsPath`, tuning from `tuningDir`/<Id>.json when that file exists.
   bool GenerateAll(const std::string& carsDir, const std::string& tuningDir, const std::string& defaultsPath,
                    const std::string& onlyId, std::vector<CarReport>& reports, std::string& error);

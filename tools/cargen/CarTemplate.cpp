@@ -18,7 +18,9 @@ Json Component(const std::string& type, Json fields) { return T::Component(type,
 Json Object(const std::string& name, const std::string& id, const Vector3& p) {
   return T::Object(name, id, p);
 }
-Json Renderer(const std::string& mesh, const std::vector<std::string>& m) { return T::Renderer(mesh, m); }
+Json Renderer(const std::string& mesh, const std::vector<std::string>& m, bool castShadows = true) {
+  return T::Renderer(mesh, m, castShadows);
+}
 
 const char* kWheelNames[4] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
 
@@ -60,7 +62,9 @@ Json CarTemplate::Template() const {
     if (part.kind == PartKind::Collision || part.kind == PartKind::Wheel || part.kind == PartKind::Hub)
       continue;
     Json o = Object(part.name, part.kind == PartKind::Body ? "body" : "", part.position);
-    o["components"] = Renderer(folder + part.file, part.materials);
+    const bool small =
+        part.kind == PartKind::Glass || part.kind == PartKind::Lamp || part.kind == PartKind::Interior;
+    o["components"] = Renderer(folder + part.file, part.materials, !small);
     children.push_back(o);
   }
 
@@ -84,7 +88,7 @@ Json CarTemplate::Template() const {
         Renderer(folder + (left ? "WheelL.gltf" : "WheelR.gltf"), model_.Find("Wheel R")->materials);
     const CarPart* hub = model_.Find(left ? "Hub L" : "Hub R");
     Json hubObject = Object("Hub", "", view);
-    hubObject["components"] = Renderer(folder + hub->file, hub->materials);
+    hubObject["components"] = Renderer(folder + hub->file, hub->materials, false);
     wheel["children"] = Json::array({viewObject, hubObject});
     children.push_back(wheel);
   }

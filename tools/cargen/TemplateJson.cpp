@@ -30,11 +30,14 @@ Json TemplateJson::Object(const std::string& name, const std::string& id, const 
   return o;
 }
 
-Json TemplateJson::Renderer(const std::string& meshPath, const std::vector<std::string>& materials) {
+Json TemplateJson::Renderer(const std::string& meshPath, const std::vector<std::string>& materials,
+                            bool castShadows) {
   Json list = Json::array();
   for (const std::string& m : materials) list.push_back(m);
-  return Json::array({Component("MeshFilter", Json{{"sharedMesh", meshPath}}),
-                      Component("MeshRenderer", Json{{"materials", list}})});
+  Json renderer = Json{{"materials", list}};
+  if (!castShadows) renderer["castShadows"] = false;
+  return Json::array(
+      {Component("MeshFilter", Json{{"sharedMesh", meshPath}}), Component("MeshRenderer", renderer)});
 }
 
 }  // namespace cargen

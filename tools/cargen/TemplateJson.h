@@ -18,7 +18,10 @@ class TemplateJson {
   // An object on the Vehicle layer; `id` left out when empty.
   static engine::Json Object(const std::string& name, const std::string& id, const engine::Vector3& position);
   // MeshFilter and MeshRenderer for a mesh and its materials.
-  static engine::Json Renderer(const std::string& meshPath, const std::vector<std::string>& materials);
+  // `castShadows` off for the small parts inside the body's shadow (lamps, glass, interior, hubs): each
+  // shadow caster is a draw call of its own.
+  static engine::Json Renderer(const std::string& meshPath, const std::vector<std::string>& materials,
+                               bool castShadows = true);
 };
 
 }  // namespace cargen

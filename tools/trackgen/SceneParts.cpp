@@ -36,7 +36,11 @@ Json SceneParts::MeshObject(const std::string& name, const std::string& layer, c
   Json components = Json::array();
   components.push_back(Component("MeshCollider", {{"sharedMesh", meshPath}}));
   components.push_back(Component("MeshFilter", {{"sharedMesh", meshPath}}));
-  components.push_back(Component("MeshRenderer", {{"materials", materials}}));
+  // Surfaces one drives on lie flat: their shadows would fall on nothing but themselves, and drawing
+  // the biggest meshes of the scene into the shadow map again costs more than the rest of the frame.
+  Json renderer = {{"materials", materials}};
+  if (!ground.empty()) renderer["castShadows"] = false;
+  components.push_back(Component("MeshRenderer", std::move(renderer)));
   if (!ground.empty()) components.push_back(Component("ObjectGroundEntity", {{"GroundType", ground}}));
   o["components"] = std::move(components);
   return o;

@@ -22,7 +22,8 @@ class SceneParts {
   static engine::Json Object(const std::string& name, const engine::Vector3& position);
   static engine::Json Component(const std::string& type, engine::Json fields = engine::Json::object());
   // A static object showing `meshPath` with one material per sub-mesh and colliding with its
-  // triangles; `ground` names the surface kind of an ObjectGroundEntity (empty for none).
+  // triangles; `ground` names the surface kind of an ObjectGroundEntity (empty for none). Surfaces
+  // (with a ground kind) cast no shadows.
   static engine::Json MeshObject(const std::string& name, const std::string& layer,
                                  const std::string& meshPath, const std::vector<std::string>& materials,
                                  const std::string& ground);

@@ -1,0 +1,194 @@
+// The player drives: the real game binary on the race track under a virtual display, fed an input
+// script, checked through its telemetry file, its screenshots and the preferences it saved.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/PreferenceStore.h"
+#include "support/GameRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::GameRun;
+using test::Image;
+using test::LoadPng;
+using test::OnPath;
+using test::RunGame;
+
+// The telemetry columns by name, one value per physics step.
+struct Telemetry {
+  std::map<std::string, std::vector<double>> columns;
+  size_t Rows() const { return columns.empty() ? 0 : columns.begin()->second.size(); }
+  // The value of `column` at the first step at or after `time`.
+  double At(const std::string& column, double time) const {
+    const std::vector<double>& t = columns.at("time");
+    for (size_t i = 0; i < t.size(); ++i)
+      if (t[i] >= time - 1e-6) return columns.at(column)[i];
+    return columns.at(column).back();
+  }
+  // Direction of travel in degrees (0 along +z, positive towards +x) over [from, to].
+  double Heading(double from, double to) const {
+    return std::atan2(At("x", to) - At("x", from), At("z", to) - At("z", from)) * 180.0 / M_PI;
+  }
+};
+
+bool ReadTelemetry(const std::string& path, Telemetry& out) {
+  std::ifstream in(path);
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  std::vector<std::string> names;
+  std::stringstream header(line);
+  for (std::string cell; std::getline(header, cell, ',');) names.push_back(cell);
+  while (std::getline(in, line)) {
+    std::stringstream row(line);
+    size_t i = 0;
+    for (std::string cell; std::getline(row, cell, ',') && i < names.size(); ++i) {
+      char* end = nullptr;
+      const double v = std::strtod(cell.c_str(), &end);
+      if (end != cell.c_str()) out.columns[names[i]].push_back(v);  // the surface columns are words
+    }
+  }
+  return out.Rows() > 0;
+}
+
+// Mean absolute difference (0..1) of two equal-sized pictures over a rectangle given in fractions.
+float Difference(const Image& a, const Image& b, float x0, float y0, float x1, float y1) {
+  double sum = 0;
+  long n = 0;
+  for (int y = static_cast<int>(y0 * a.height); y < static_cast<int>(y1 * a.height); ++y)
+    for (int x = static_cast<int>(x0 * a.width); x < static_cast<int>(x1 * a.width); ++x)
+      for (int c = 0; c < 3; ++c, ++n) {
+        const size_t i = (static_cast<size_t>(y) * a.width + x) * 3 + c;
+        sum += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
+      }
+  return n ? static_cast<float>(sum / n / 255.0) : 0.0f;
+}
+
+class DriveE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (OnPath("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    ASSERT_FALSE(test::GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
+    dir_ = fs::path(::testing::TempDir()) / ("zavrin-drive-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  // Plays `script` (frames of 0.02 s: one physics step each) on the race track at 640 x 360, with a
+  // screenshot every `every` frames; the game keeps its preferences in this test's own folder.
+  GameRun Drive(const std::string& script, int frames, int every) {
+    const std::string scriptPath = (dir_ / "script.jsonl").string();
+    std::ofstream(scriptPath) << script;
+    return RunGame("--scene scenes/RaceTrack.json --width 640 --height 360 --frames " +
+                       std::to_string(frames) + " --script '" + scriptPath + "' --telemetry '" +
+                       Path("drive.csv") + "' --screenshot '" + Path("shot.png") + "' --screenshot-every " +
+                       std::to_string(every),
+                   true, "ZAVRIN_DATA_DIR='" + (dir_ / "data").string() + "'");
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  Image Shot(int frame) {
+    Image image;
+    EXPECT_TRUE(LoadPng(Path("shot-" + std::to_string(frame) + ".png"), image));
+    return image;
+  }
+
+  fs::path dir_;
+};
+
+// Throttle held for 3 s from frame 10.
+constexpr const char* kThrottle =
+    "{\"frame\": 1, \"dt\": 0.02}\n"
+    "{\"frame\": 10, \"keyDown\": [\"UpArrow\"]}\n"
+    "{\"frame\": 160, \"keyUp\": [\"UpArrow\"]}\n"
+    "{\"frame\": 170, \"end\": true}\n";
+
+TEST_F(DriveE2e, HeldThrottleSpeedsTheCarUpWhileTheCameraKeepsItFramed) {
+  const GameRun run = Drive(kThrottle, 170, 40);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Player for Player Car is initialized"), std::string::npos) << run.output;
+  Telemetry t;
+  ASSERT_TRUE(ReadTelemetry(Path("drive.csv"), t));
+  EXPECT_EQ(t.Rows(), 170u);
+  // The hatchback takes about 12.6 s to 100 km/h: after 1, 2 and 3 s of throttle it is still gaining.
+  const double v1 = t.At("speed", 1.2), v2 = t.At("speed", 2.2), v3 = t.At("speed", 3.2);
+  EXPECT_GT(v1, 3);
+  EXPECT_GT(v2, v1 + 5);
+  EXPECT_GT(v3, v2 + 5);
+  EXPECT_GT(v3, 20) << "km/h after 3 s";
+  EXPECT_LT(v3, 60);
+  EXPECT_GT(t.At("z", 3.2) - t.At("z", 0.1), 0) << "it drove forwards";
+
+  // The car stays in the lower middle of the picture while the world around it moves by: in every
+  // shot the middle is the car's blue, not the grey of the road beside it.
+  const Image first = Shot(40), last = Shot(160);
+  ASSERT_EQ(first.width, 640);
+  for (int frame : {40, 80, 120, 160}) {
+    const Image shot = Shot(frame);
+    const auto car = shot.Mean(0.46f * 640, 0.60f * 360, 0.54f * 640, 0.70f * 360);
+    const auto road = shot.Mean(0.30f * 640, 0.90f * 360, 0.38f * 640, 0.98f * 360);
+    EXPECT_GT(car[2] - car[0], 0.2f) << "frame " << frame << ": the car is not in the middle";
+    EXPECT_LT(road[2] - road[0], 0.1f) << "frame " << frame << ": the road is not grey";
+  }
+  EXPECT_GT(Difference(first, last, 0.0f, 0.4f, 1.0f, 1.0f), 0.02f) << "the scene did not move";
+}
+
+TEST_F(DriveE2e, SteeringRightTurnsTheCarRight) {
+  const GameRun run = Drive(
+      "{\"frame\": 1, \"dt\": 0.02}\n"
+      "{\"frame\": 10, \"keyDown\": [\"UpArrow\"]}\n"
+      "{\"frame\": 110, \"keyDown\": [\"UpArrow\", \"RightArrow\"]}\n"
+      "{\"frame\": 180, \"end\": true}\n",
+      180, 90);
+  ASSERT_EQ(run.status, 0) << run.output;
+  Telemetry t;
+  ASSERT_TRUE(ReadTelemetry(Path("drive.csv"), t));
+  EXPECT_GT(t.At("steer", 3.0), 0.9) << "the input reached full right lock";
+  const double before = t.Heading(1.6, 2.1), after = t.Heading(3.1, 3.6);
+  EXPECT_GT(after - before, 10) << "degrees turned to the right";
+  EXPECT_GT(t.At("steer_angle", 3.0), 5) << "the front wheels turned right";
+}
+
+TEST_F(DriveE2e, TheChangeViewKeySwitchesTheCameraAndStoresTheChoice) {
+  const GameRun run = Drive(
+      "{\"frame\": 1, \"dt\": 0.02}\n"
+      "{\"frame\": 60, \"keyDown\": [\"C\"]}\n"
+      "{\"frame\": 62, \"keyUp\": [\"C\"]}\n"
+      "{\"frame\": 110, \"end\": true}\n",
+      110, 50);
+  ASSERT_EQ(run.status, 0) << run.output;
+  // Parked: only the view changes between frame 50 (chase) and frame 100 (far chase).
+  EXPECT_GT(Difference(Shot(50), Shot(100), 0, 0, 1, 1), 0.03f) << "the view did not change";
+  engine::PreferenceStore saved((dir_ / "data" / "prefs.json").string());
+  EXPECT_EQ(saved.GetInt("CameraIndex0", -1), 1);
+}
+
+TEST_F(DriveE2e, AGamepadStickDrivesLikeTheKeys) {
+  const GameRun run = Drive(
+      "{\"frame\": 1, \"dt\": 0.02, \"gamepads\": [\"Xbox Controller\"]}\n"
+      "{\"frame\": 10, \"axes\": {\"LeftY\": 1}}\n"
+      "{\"frame\": 110, \"axes\": {\"LeftY\": 1, \"LeftX\": 1}}\n"
+      "{\"frame\": 160, \"axes\": {\"LeftY\": 0, \"LeftX\": 0}}\n"
+      "{\"frame\": 170, \"end\": true}\n",
+      170, 85);
+  ASSERT_EQ(run.status, 0) << run.output;
+  Telemetry t;
+  ASSERT_TRUE(ReadTelemetry(Path("drive.csv"), t));
+  EXPECT_GT(t.At("throttle", 1.0), 0.95);
+  EXPECT_GT(t.At("speed", 3.2), 20) << "km/h after 3 s on the stick";
+  EXPECT_GT(t.Heading(3.0, 3.3) - t.Heading(1.6, 2.1), 5) << "the stick steered right";
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "bikegen/VehicleWriter.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "bikegen/TemplateNodes.h"
+#include "engine/render/GltfWriter.h"
+
+namespace bikegen {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WriteText(const fs::path& path, const std::string& text, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    error = fmt::format("{}: cannot be written", path.string());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool VehicleWriter::Write(const GeneratedVehicle& v, const std::string& header, WriteReport& report,
+                          std::string& error) const {
+  report = {};
+  const fs::path folder = fs::path(assets_) / v.meshFolder;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    error = fmt::format("{}: cannot be created: {}", folder.string(), ec.message());
+    return false;
+  }
+  std::vector<fs::path> written;
+  for (const VehiclePart& part : v.parts) {
+    if (part.materials.size() != static_cast<size_t>(part.mesh->SubMeshCount())) {
+      error = fmt::format("{}: {} sub-meshes but {} materials", part.file, part.mesh->SubMeshCount(),
+                          part.materials.size());
+      return false;
+    }
+    engine::GltfWriteOptions options;
+    options.embedBuffer = false;
+    const fs::path file = folder / part.file;
+    if (!engine::WriteGltf(*part.mesh, file.string(), error, options)) return false;
+    written.push_back(file);
+    written.push_back(folder / (file.stem().string() + ".bin"));
+    report.vertices += part.mesh->VertexCount();
+  }
+  const std::set<fs::path> keep(written.begin(), written.end());
+  std::vector<fs::path> stale;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+    if (e.is_regular_file() && !keep.count(e.path())) stale.push_back(e.path());
+  std::sort(stale.begin(), stale.end());
+  for (const fs::path& f : stale) fs::remove(f, ec);
+
+  for (const MaterialFile& m : v.materials) {
+    if (!WriteText(fs::path(assets_) / m.path, m.text, error)) return false;
+    written.push_back(fs::path(assets_) / m.path);
+  }
+  const fs::path templatePath = fs::path(assets_) / v.templatePath;
+  if (!WriteText(templatePath, TemplateNodes::TemplateText(header, v.templateJson), error)) return false;
+  written.push_back(templatePath);
+  for (const fs::path& f : written) {
+    const size_t size = static_cast<size_t>(fs::file_size(f, ec));
+    ++report.files;
+    report.bytes += size;
+    report.largestFile = std::max(report.largestFile, size);
+  }
+  return true;
+}
+
+}  // namespace bikegen
