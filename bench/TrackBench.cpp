@@ -1,6 +1,6 @@
-// Loading the generated race circuit headless the way a race starts: the scene file and its meshes
-// from disk (a fresh asset store each time, so nothing is cached), eight test cars from their
-// template on the "Respawn" grid, and the first physics step that builds every collider.
+// Loading the race circuit headless the way a race starts: the scene file with its meshes and its
+// cars (the player's on pole and the eight of the line-up parked) from disk, a fresh asset store each
+// time so nothing is cached, and the first frame, which builds every collider and sets up the player.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,13 +9,12 @@
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/SceneBuilder.h"
-#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/EngineTypes.h"
 #include "foundation/GameTypes.h"
+#include "vehicles/CarController.h"
 
 namespace {
 
@@ -32,20 +31,16 @@ void Content_LoadRaceScene(benchmark::State& state) {
     engine::Scene& scene = runtime.CreateScene("Race");
     runtime.SetActiveScene(scene);
     engine::SceneBuilder::LoadFile(scene, store, "scenes/RaceTrack.json");
-    std::vector<engine::SceneObject*> starts;
-    for (size_t i = 0; i < scene.RootCount(); ++i)
-      if (scene.RootAt(i)->Tag() == "Respawn") starts.push_back(scene.RootAt(i));
-    engine::Template* car = store.Load<engine::Template>("templates/TestCar.json");
-    cars = 0;
-    for (engine::SceneObject* at : starts)
-      if (car && engine::Instantiate(*car, at->Position(), at->Rotation())) ++cars;
     runtime.Frame(engine::Time::FixedDeltaTime());
     state.PauseTiming();
+    std::vector<Zavrin::CarController*> found;
+    scene.FindObjectsOfType(found);
+    cars = found.size();
     runtime.UnloadScene(scene);
     state.ResumeTiming();
   }
   state.counters["cars"] = static_cast<double>(cars);
-  if (cars != 8) state.SkipWithError("expected eight start positions with a car each");
+  if (cars != 9) state.SkipWithError("expected the player's car and eight parked ones");
   if (log.ErrorCount() > 0) state.SkipWithError(log.Records().front().message.c_str());
 }
 
