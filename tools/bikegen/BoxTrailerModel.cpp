@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "bikegen/ShapeBuilder.h"
-#include "bikegen/TemplateNodes.h"
 #include "bikegen/WheelShape.h"
+#include "meshkit/MeshBuilder.h"
+#include "meshkit/TemplateJson.h"
 
 namespace bikegen {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using engine::Json;
 using engine::Quaternion;
 using engine::Vector3;
-using T = TemplateNodes;
+using T = meshkit::TemplateJson;
 
 constexpr float kBeamHeight = 0.1f, kFloorThickness = 0.04f;
 
@@ -58,7 +58,7 @@ GeneratedVehicle BoxTrailerModel::Build() const {
                    {rim, T::Material(p_.rim, 0.35f, 0.8f)},
                    {tail, T::Material({0.8f, 0.05f, 0.04f}, 0.15f, 0.1f, p_.tailLight)},
                    {marker, T::Material({0.9f, 0.9f, 0.88f}, 0.15f, 0.1f, p_.markerLight)}};
-  const auto add = [&](const std::string& file, ShapeBuilder& b, std::vector<std::string> materials) {
+  const auto add = [&](const std::string& file, meshkit::MeshBuilder& b, std::vector<std::string> materials) {
     out.parts.push_back(
         {file, b.Finish(p_.name + " " + file.substr(0, file.size() - 5)), std::move(materials)});
   };
@@ -69,7 +69,7 @@ GeneratedVehicle BoxTrailerModel::Build() const {
   const Vector3 C = CouplingPoint(), leg = LegMount();
   const int seg = p_.segments, ts = 8;
   {  // Body: painted box; ribs, rails, chassis, mudguards, drawbar; the coupling head.
-    ShapeBuilder b;
+    meshkit::MeshBuilder b;
     b.BeginSubMesh();
     const float wallY = fh + 0.5f * H;
     for (float s : {-1.0f, 1.0f}) {
@@ -119,7 +119,7 @@ GeneratedVehicle BoxTrailerModel::Build() const {
   }
   const float reach = LegReach();
   {  // Support leg, from its clamp on the cross member down to the foot; crank on top.
-    ShapeBuilder b;
+    meshkit::MeshBuilder b;
     b.BeginSubMesh();
     b.Tube({0, 0.12f, 0}, {0, -0.25f, 0}, 0.03f, ts);
     b.Tube({0, -0.25f, 0}, {0, -reach + 0.02f, 0}, 0.022f, ts);
@@ -130,7 +130,7 @@ GeneratedVehicle BoxTrailerModel::Build() const {
   {  // Lamps: housing and glowing lens facing -z (tail) or +z (marker).
     for (int kind = 0; kind < 2; ++kind) {
       const float facing = kind == 0 ? -1.0f : 1.0f;
-      ShapeBuilder b;
+      meshkit::MeshBuilder b;
       b.BeginSubMesh();
       b.Box({0, 0, -facing * 0.012f}, {0.16f, 0.07f, 0.03f});
       b.BeginSubMesh();

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "bikegen/ShapeBuilder.h"
-#include "bikegen/TemplateNodes.h"
 #include "bikegen/WheelShape.h"
+#include "meshkit/MeshBuilder.h"
+#include "meshkit/TemplateJson.h"
 
 namespace bikegen {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using engine::Json;
 using engine::Quaternion;
 using engine::Vector3;
-using T = TemplateNodes;
+using T = meshkit::TemplateJson;
 
 Json Friction(float extremumSlip, float extremumValue, float asymptoteSlip, float asymptoteValue) {
   return Json{{"extremumSlip", T::Num(extremumSlip)},
@@ -63,13 +63,13 @@ GeneratedVehicle MotorbikeModel::Build() const {
   const Quaternion tilt = SteeringTilt();
   const Vector3 axisUp = tilt * Vector3{0, 1, 0};
   const float seatZ = Pv.z - 0.2f;
-  const auto add = [&](const std::string& file, ShapeBuilder& b, std::vector<std::string> materials) {
+  const auto add = [&](const std::string& file, meshkit::MeshBuilder& b, std::vector<std::string> materials) {
     out.parts.push_back(
         {file, b.Finish(p_.name + " " + file.substr(0, file.size() - 5)), std::move(materials)});
   };
 
   {  // Frame: paint (tank, side covers, tail, rear guard), tubes, engine and exhaust, seat and pegs.
-    ShapeBuilder b;
+    meshkit::MeshBuilder b;
     b.BeginSubMesh();
     b.Ellipsoid({0, seatY + 0.07f, 0.5f * (H.z + seatZ) + 0.1f}, {0.15f, 0.11f, 0.24f},
                 Quaternion::Identity(), p_.segments, 10);
@@ -116,7 +116,7 @@ GeneratedVehicle MotorbikeModel::Build() const {
 
   const float fl = p_.forkLength;
   {  // Front fork in the steering frame (+y up the axis): sliders, stanchions, clamps, axle, guard.
-    ShapeBuilder b;
+    meshkit::MeshBuilder b;
     b.BeginSubMesh();
     for (float s : {-1.0f, 1.0f}) {
       b.Tube({s * 0.075f, -fl - 0.02f, 0}, {s * 0.075f, -fl + 0.32f, 0}, 0.028f, ts);
@@ -131,7 +131,7 @@ GeneratedVehicle MotorbikeModel::Build() const {
     add("FrontFork.gltf", b, {metal, paint});
   }
   {  // Handlebar in the steering frame: the bar with its rise and pull-back, clamp, grips, mirrors.
-    ShapeBuilder b;
+    meshkit::MeshBuilder b;
     b.BeginSubMesh();
     b.Path({{-0.34f, 0.06f, -0.12f},
             {-0.22f, 0.05f, -0.08f},
@@ -152,7 +152,7 @@ GeneratedVehicle MotorbikeModel::Build() const {
   }
   const Vector3 rearAxleInPivot = B - Pv;
   {  // Swing arm in its pivot's frame: two arms to the rear axle and the twin shocks.
-    ShapeBuilder b;
+    meshkit::MeshBuilder b;
     b.BeginSubMesh();
     for (float s : {-1.0f, 1.0f}) {
       b.Tube({s * 0.1f, 0, 0.03f}, rearAxleInPivot + Vector3{s * 0.1f, 0, -0.03f}, 0.022f, ts);
@@ -170,7 +170,7 @@ GeneratedVehicle MotorbikeModel::Build() const {
     add("SwingArm.gltf", b, {frame, metal});
   }
   {  // Rider: seated, leaning into the bars, hands on the grips, feet on the pegs.
-    ShapeBuilder b;
+    meshkit::MeshBuilder b;
     const Vector3 hip{0, seatY + 0.14f, seatZ - 0.02f};
     const Vector3 shoulder = hip + Vector3{0, 0.44f, 0.2f};
     const Vector3 spine = shoulder - hip;
@@ -205,7 +205,7 @@ GeneratedVehicle MotorbikeModel::Build() const {
   }
   const Vector3 headlightAt{0, 0.03f, 0.15f};  // in the fork's frame
   {                                            // Head lamp: housing and glowing lens, facing +z.
-    ShapeBuilder b;
+    meshkit::MeshBuilder b;
     b.BeginSubMesh();
     b.Tube({0, 0, -0.09f}, {0, 0, -0.005f}, 0.085f, p_.segments);
     b.BeginSubMesh();
@@ -214,7 +214,7 @@ GeneratedVehicle MotorbikeModel::Build() const {
   }
   const Vector3 tailAt{0, seatY - 0.01f, B.z - 0.06f};
   {  // Tail lamp: housing and glowing lens, facing -z.
-    ShapeBuilder b;
+    meshkit::MeshBuilder b;
     b.BeginSubMesh();
     b.Box({0, 0, 0.012f}, {0.12f, 0.06f, 0.03f});
     b.BeginSubMesh();

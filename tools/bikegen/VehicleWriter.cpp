@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "bikegen/TemplateNodes.h"
 #include "engine/render/GltfWriter.h"
+#include "meshkit/TemplateJson.h"
 
 namespace bikegen {
 namespace {
@@ -68,7 +68,8 @@ bool VehicleWriter::Write(const GeneratedVehicle& v, const std::string& header, 
     written.push_back(fs::path(assets_) / m.path);
   }
   const fs::path templatePath = fs::path(assets_) / v.templatePath;
-  if (!WriteText(templatePath, TemplateNodes::TemplateText(header, v.templateJson), error)) return false;
+  if (!WriteText(templatePath, meshkit::TemplateJson::TemplateText(header, v.templateJson), error))
+    return false;
   written.push_back(templatePath);
   for (const fs::path& f : written) {
     const size_t size = static_cast<size_t>(fs::file_size(f, ec));

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "bikegen/ShapeBuilder.h"
+#include "meshkit/MeshBuilder.h"
 
 namespace bikegen {
 
@@ -13,7 +13,7 @@ using engine::Vector3;
 std::unique_ptr<engine::Mesh> WheelShape::Build(const WheelDesign& w, const std::string& name) {
   const float r = w.radius, hw = 0.5f * w.width, rr = r * w.rimRatio, wall = r - rr;
   const float lip = 0.8f * hw, bed = rr - 0.015f;
-  ShapeBuilder b;
+  meshkit::MeshBuilder b;
 
   // Tyre: a rounded section from bead to bead, widest a little below the tread.
   b.BeginSubMesh();

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "cargen/BodyGrid.h"
-#include "cargen/MeshBuilder.h"
 #include "cargen/WheelMesh.h"
 #include "engine/assets/ContentJson.h"
 #include "engine/core/Quaternion.h"
+#include "meshkit/MeshBuilder.h"
 
 namespace cargen {
 namespace {
@@ -322,7 +322,7 @@ void CarModel::BuildSkin() {
   std::vector<std::vector<uint32_t>> bt(2);
   grid.AddCells(paintCells, {0, 0, 0}, 0, bv[0], bn[0], bt[0]);
   grid.AddCells(underCells, {0, 0, 0}, 0, bv[1], bn[1], bt[1]);
-  MeshBuilder extra;
+  meshkit::MeshBuilder extra;
   extra.BeginSubMesh();
   if (p.spoiler) {
     // A wing carrying the roof line on back over the tailgate, on two stays; no higher than the roof.
@@ -468,7 +468,7 @@ void CarModel::BuildWheels() {
   parts_.push_back(std::move(wr));
 
   // Hub: brake disc and calliper, steered with the wheel but not spinning.
-  MeshBuilder h;
+  meshkit::MeshBuilder h;
   h.BeginSubMesh();
   const float disc = rim * 0.8f, x0 = -hw * 0.35f, x1 = x0 + 0.026f;
   h.Lathe({0, 0, 0}, {{x0, 0.001f}, {x0, disc}, {x1, disc}, {x1, 0.001f}}, 32);
@@ -495,7 +495,7 @@ void CarModel::BuildInterior() {
   const float driverX = eye_.x;
 
   // Dashboard across the cabin under the windscreen, with the driver's binnacle.
-  MeshBuilder d;
+  meshkit::MeshBuilder d;
   d.BeginSubMesh();
   const float dashZ = foot - 0.22f;
   const float dashW = static_cast<float>(s.HalfWidth(dashZ)) * 1.7f;
@@ -514,7 +514,7 @@ void CarModel::BuildInterior() {
   // middle of the rim, where a steering animation would turn it.
   const Vector3 wheelCentre{driverX, belt + 0.06f, dashZ - 0.3f};
   const engine::Quaternion tilt = engine::Quaternion::Euler(-25, 0, 0);
-  MeshBuilder w;
+  meshkit::MeshBuilder w;
   w.BeginSubMesh();
   w.Torus({0, 0, 0}, tilt * Vector3{1, 0, 0}, tilt * Vector3{0, 1, 0}, 0.18f, 0.016f, 36, 8);
   w.Box(tilt * Vector3{0, 0, 0.01f}, {0.09f, 0.07f, 0.05f}, tilt);
@@ -533,7 +533,7 @@ void CarModel::BuildInterior() {
   parts_.push_back(std::move(steering));
 
   // Seats and the cabin floor.
-  MeshBuilder st;
+  meshkit::MeshBuilder st;
   st.BeginSubMesh();
   const float seatZ = eye_.z - 0.02f;
   const float floorY = p.rideHeight + 0.1f;
@@ -570,7 +570,7 @@ void CarModel::BuildCollision() {
   const auto hull = [&](const std::string& name, const std::string& file, double zLo, double zHi,
                         double phiLo, double phiHi, bool lower) {
     constexpr int kRows = 14, kCols = 16;
-    MeshBuilder b;
+    meshkit::MeshBuilder b;
     b.BeginSubMesh();
     std::vector<uint32_t> index;
     const double clampY = p.beltHeight + 0.12;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "cargen/TemplateJson.h"
+#include "meshkit/TemplateJson.h"
 
 namespace cargen {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 using engine::Json;
 using engine::Vector3;
 
-using T = TemplateJson;
+using T = meshkit::TemplateJson;
 Json Num(double v) { return T::Num(v); }
 Json Vec(const Vector3& v) { return T::Vec(v); }
 Json Ref(const std::string& id) { return T::Ref(id); }

@@ -1,7 +1,7 @@
 #include "cargen/WheelMesh.h"
 
-#include "cargen/MeshBuilder.h"
 #include "engine/core/Quaternion.h"
+#include "meshkit/MeshBuilder.h"
 
 namespace cargen {
 
@@ -10,7 +10,7 @@ using engine::Vector3;
 std::unique_ptr<engine::Mesh> WheelMesh::Right(float radius, float width, const std::string& name) {
   const float r = radius, hw = 0.5f * width;
   const float rim = r * 0.68f, shoulder = 0.35f * hw;
-  MeshBuilder b;
+  meshkit::MeshBuilder b;
   // Tyre: inner sidewall, rounded shoulders, tread, outer sidewall (right wheel: outside is +x).
   b.BeginSubMesh();
   b.Lathe({0, 0, 0},

@@ -10,8 +10,8 @@
 
 #include "bikegen/BoxTrailerModel.h"
 #include "bikegen/MotorbikeModel.h"
-#include "bikegen/ShapeBuilder.h"
 #include "bikegen/WheelShape.h"
+#include "meshkit/MeshBuilder.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void ExpectUnitNormals(const engine::Mesh& m, const std::string& what) {
 
 struct ShapeCase {
   const char* what;
-  std::function<void(bikegen::ShapeBuilder&)> build;
+  std::function<void(meshkit::MeshBuilder&)> build;
   size_t vertices;
   Vector3 axisFrom, axisTo;  // normals point away from this segment (the solid's core)
 };
@@ -34,7 +34,7 @@ TEST(BikegenShapes, VertexCountsAndOutwardNormals) {
   const std::vector<ShapeCase> cases = {
       // 6 faces of 4 corners.
       {"box",
-       [](bikegen::ShapeBuilder& b) {
+       [](meshkit::MeshBuilder& b) {
          b.Box({1, 2, 3}, {0.4f, 0.2f, 1});
        },
        24,
@@ -42,14 +42,14 @@ TEST(BikegenShapes, VertexCountsAndOutwardNormals) {
        {1, 2, 3}},
       // Two rings of 8 + 1 for the side, two more for the caps.
       {"tube",
-       [](bikegen::ShapeBuilder& b) {
+       [](meshkit::MeshBuilder& b) {
          b.Tube({0, 0, 0}, {0, 0, 2}, 0.1f, 8);
        },
        36,
        {0, 0, 0.5f},
        {0, 0, 1.5f}},
       {"open tube",
-       [](bikegen::ShapeBuilder& b) {
+       [](meshkit::MeshBuilder& b) {
          b.Tube({0, 0, 0}, {1, 1, 0}, 0.1f, 8, false);
        },
        18,
@@ -57,7 +57,7 @@ TEST(BikegenShapes, VertexCountsAndOutwardNormals) {
        {1, 1, 0}},
       // Two caps of 4 + 1 rings, 9 vertices each.
       {"capsule",
-       [](bikegen::ShapeBuilder& b) {
+       [](meshkit::MeshBuilder& b) {
          b.Capsule({0, 0, 0}, {0, 1, 0}, 0.2f, 8, 4);
        },
        90,
@@ -65,7 +65,7 @@ TEST(BikegenShapes, VertexCountsAndOutwardNormals) {
        {0, 1, 0}},
       // 6 + 1 rings of 8 + 1.
       {"ellipsoid",
-       [](bikegen::ShapeBuilder& b) {
+       [](meshkit::MeshBuilder& b) {
          b.Ellipsoid({0, 1, 0}, {0.3f, 0.1f, 0.5f}, engine::Quaternion::Euler(0, 30, 0), 8, 6);
        },
        63,
@@ -73,7 +73,7 @@ TEST(BikegenShapes, VertexCountsAndOutwardNormals) {
        {0, 1, 0}},
       // Three rings of 8 + 1 through a bend.
       {"path",
-       [](bikegen::ShapeBuilder& b) {
+       [](meshkit::MeshBuilder& b) {
          b.Path({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}}, 0.05f, 8);
        },
        27,
@@ -81,7 +81,7 @@ TEST(BikegenShapes, VertexCountsAndOutwardNormals) {
        {0, 1, 0}},
   };
   for (const ShapeCase& c : cases) {
-    bikegen::ShapeBuilder b;
+    meshkit::MeshBuilder b;
     b.BeginSubMesh();
     c.build(b);
     const auto mesh = b.Finish(c.what);

@@ -1,9 +1,9 @@
-#include "bikegen/ShapeBuilder.h"
+#include "meshkit/MeshBuilder.h"
 
 #include <cmath>
 #include <utility>
 
-namespace bikegen {
+namespace meshkit {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -24,15 +24,15 @@ Vector3 Perpendicular(const Vector3& axis) {
 
 }  // namespace
 
-void ShapeBuilder::BeginSubMesh() { subMeshes_.emplace_back(); }
+void MeshBuilder::BeginSubMesh() { subMeshes_.emplace_back(); }
 
-uint32_t ShapeBuilder::Vertex(const Vector3& p, const Vector3& n) {
+uint32_t MeshBuilder::Vertex(const Vector3& p, const Vector3& n) {
   v_.push_back(p);
   n_.push_back(Unit(n));
   return static_cast<uint32_t>(v_.size() - 1);
 }
 
-void ShapeBuilder::Triangle(uint32_t a, uint32_t b, uint32_t c) {
+void MeshBuilder::Triangle(uint32_t a, uint32_t b, uint32_t c) {
   if (subMeshes_.empty()) BeginSubMesh();
   const Vector3 face = Vector3::Cross(v_[b] - v_[a], v_[c] - v_[a]);
   if (face.SqrMagnitude() < 1e-14f) return;  // collapsed at a pole: nothing to draw
@@ -40,12 +40,12 @@ void ShapeBuilder::Triangle(uint32_t a, uint32_t b, uint32_t c) {
   subMeshes_.back().insert(subMeshes_.back().end(), {a, b, c});
 }
 
-void ShapeBuilder::Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+void MeshBuilder::Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   Triangle(a, b, c);
   Triangle(a, c, d);
 }
 
-void ShapeBuilder::Box(const Vector3& centre, const Vector3& size, const Quaternion& rotation) {
+void MeshBuilder::Box(const Vector3& centre, const Vector3& size, const Quaternion& rotation) {
   const Vector3 h = size * 0.5f;
   const float half[3] = {h.x, h.y, h.z};
   const Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -64,8 +64,8 @@ void ShapeBuilder::Box(const Vector3& centre, const Vector3& size, const Quatern
   }
 }
 
-uint32_t ShapeBuilder::Ring(const Vector3& centre, const Vector3& axis, const Vector3& u, float radius,
-                            int segments, float out, float along) {
+uint32_t MeshBuilder::Ring(const Vector3& centre, const Vector3& axis, const Vector3& u, float radius,
+                           int segments, float out, float along) {
   const Vector3 w = Vector3::Cross(axis, u);
   const uint32_t first = static_cast<uint32_t>(v_.size());
   for (int k = 0; k <= segments; ++k) {
@@ -76,14 +76,14 @@ uint32_t ShapeBuilder::Ring(const Vector3& centre, const Vector3& axis, const Ve
   return first;
 }
 
-void ShapeBuilder::Stitch(uint32_t ringA, uint32_t ringB, int segments) {
+void MeshBuilder::Stitch(uint32_t ringA, uint32_t ringB, int segments) {
   for (int k = 0; k < segments; ++k) {
     const uint32_t i = static_cast<uint32_t>(k);
     Quad(ringA + i, ringB + i, ringB + i + 1, ringA + i + 1);
   }
 }
 
-void ShapeBuilder::Tube(const Vector3& a, const Vector3& b, float radius, int segments, bool caps) {
+void MeshBuilder::Tube(const Vector3& a, const Vector3& b, float radius, int segments, bool caps) {
   const Vector3 axis = Unit(b - a), u = Perpendicular(axis);
   Stitch(Ring(a, axis, u, radius, segments, 1, 0), Ring(b, axis, u, radius, segments, 1, 0), segments);
   if (!caps) return;
@@ -97,7 +97,7 @@ void ShapeBuilder::Tube(const Vector3& a, const Vector3& b, float radius, int se
   }
 }
 
-void ShapeBuilder::Path(const std::vector<Vector3>& points, float radius, int segments) {
+void MeshBuilder::Path(const std::vector<Vector3>& points, float radius, int segments) {
   if (points.size() < 2) return;
   Vector3 u = Perpendicular(Unit(points[1] - points[0]));
   uint32_t previous = 0;
@@ -113,7 +113,7 @@ void ShapeBuilder::Path(const std::vector<Vector3>& points, float radius, int se
   }
 }
 
-void ShapeBuilder::Capsule(const Vector3& a, const Vector3& b, float radius, int segments, int rings) {
+void MeshBuilder::Capsule(const Vector3& a, const Vector3& b, float radius, int segments, int rings) {
   const Vector3 axis = Unit(b - a), u = Perpendicular(axis);
   uint32_t previous = 0;
   for (int end = 0; end < 2; ++end) {
@@ -129,8 +129,8 @@ void ShapeBuilder::Capsule(const Vector3& a, const Vector3& b, float radius, int
   }
 }
 
-void ShapeBuilder::Ellipsoid(const Vector3& centre, const Vector3& radii, const Quaternion& rotation,
-                             int segments, int rings) {
+void MeshBuilder::Ellipsoid(const Vector3& centre, const Vector3& radii, const Quaternion& rotation,
+                            int segments, int rings) {
   uint32_t previous = 0;
   for (int i = 0; i <= rings; ++i) {
     const double t = -kPi / 2 + kPi * i / rings;
@@ -149,8 +149,8 @@ void ShapeBuilder::Ellipsoid(const Vector3& centre, const Vector3& radii, const 
   }
 }
 
-void ShapeBuilder::Lathe(const Vector3& centre, const std::vector<Vector2>& profile, int segments,
-                         bool outward, float from, float to) {
+void MeshBuilder::Lathe(const Vector3& centre, const std::vector<Vector2>& profile, int segments,
+                        bool outward, float from, float to) {
   const size_t rows = profile.size();
   const bool full = std::fabs(to - from - 360.0f) < 1e-4f;
   const uint32_t first = static_cast<uint32_t>(v_.size());
@@ -177,7 +177,29 @@ void ShapeBuilder::Lathe(const Vector3& centre, const std::vector<Vector2>& prof
   }
 }
 
-std::unique_ptr<engine::Mesh> ShapeBuilder::Finish(const std::string& name) const {
+void MeshBuilder::Torus(const Vector3& centre, const Vector3& axisA, const Vector3& axisB, float ringRadius,
+                        float tubeRadius, int ringSegments, int tubeSegments) {
+  const Vector3 up = Unit(Vector3::Cross(axisA, axisB));
+  const uint32_t first = static_cast<uint32_t>(v_.size());
+  for (int i = 0; i <= ringSegments; ++i) {
+    const double a = 2 * kPi * (i % ringSegments) / ringSegments;
+    const Vector3 radial = axisA * static_cast<float>(std::cos(a)) + axisB * static_cast<float>(std::sin(a));
+    for (int j = 0; j <= tubeSegments; ++j) {
+      const double b = 2 * kPi * (j % tubeSegments) / tubeSegments;
+      const Vector3 n = radial * static_cast<float>(std::cos(b)) + up * static_cast<float>(std::sin(b));
+      Vertex(centre + radial * ringRadius + n * tubeRadius, n);
+    }
+  }
+  const uint32_t stride = static_cast<uint32_t>(tubeSegments + 1);
+  for (int i = 0; i < ringSegments; ++i) {
+    for (int j = 0; j < tubeSegments; ++j) {
+      const uint32_t a = first + static_cast<uint32_t>(i) * stride + static_cast<uint32_t>(j);
+      Quad(a, a + stride, a + stride + 1, a + 1);
+    }
+  }
+}
+
+std::unique_ptr<engine::Mesh> MeshBuilder::Finish(const std::string& name) const {
   auto mesh = std::make_unique<engine::Mesh>();
   mesh->SetName(name);
   mesh->SetVertices(v_);
@@ -188,4 +210,4 @@ std::unique_ptr<engine::Mesh> ShapeBuilder::Finish(const std::string& name) cons
   return mesh;
 }
 
-}  // namespace bikegen
+}  // namespace meshkit

@@ -1,5 +1,6 @@
 #pragma once
-// Builds the bike's and trailer's meshes from simple solids. Each sub-mesh keeps its own run of
+// Builds the generated models' meshes (cars, the bike, the trailer) from surfaces and simple solids.
+// Each sub-mesh keeps its own run of
 // vertices (the way our glTF files store them); every triangle is turned so its front
 // (Cross(b - a, c - a)) faces the way its first corner's normal points, so callers never think about
 // winding.
@@ -13,9 +14,9 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 
-namespace bikegen {
+namespace meshkit {
 
-class ShapeBuilder {
+class MeshBuilder {
  public:
   // Starts the next sub-mesh (one material each).
   void BeginSubMesh();
@@ -46,6 +47,10 @@ class ShapeBuilder {
   void Lathe(const engine::Vector3& centre, const std::vector<engine::Vector2>& profile, int segments,
              bool outward = true, float from = 0, float to = 360);
 
+  // A ring tube (torus) in the plane through `centre` spanned by the two unit axes.
+  void Torus(const engine::Vector3& centre, const engine::Vector3& axisA, const engine::Vector3& axisB,
+             float ringRadius, float tubeRadius, int ringSegments, int tubeSegments);
+
   std::unique_ptr<engine::Mesh> Finish(const std::string& name) const;
 
  private:
@@ -59,4 +64,4 @@ class ShapeBuilder {
   std::vector<std::vector<uint32_t>> subMeshes_;
 };
 
-}  // namespace bikegen
+}  // namespace meshkit
