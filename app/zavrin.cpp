@@ -198,6 +198,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     runtime.AddSystem(renderer.get());
+    // Drawn by the CPU, the default level's shadows and multisampling cost most of the frame.
+    if (quality.empty() && renderer->IsSoftware() && engine::QualitySettings::SetLevel("Low"))
+      engine::log::Info("zavrin: software rendering ({}): quality Low (--quality picks another)",
+                        renderer->DeviceName());
     // Scenes of the build list load through the scene manager, so the game can reload and switch them.
     engine::SceneManager scenes(runtime, files);
     runtime.AddSystem(&scenes);

@@ -961,9 +961,16 @@ GLRenderer::GLRenderer(Window& window) : window_(window), impl_(std::make_unique
 std::unique_ptr<GLRenderer> GLRenderer::Create(Window& window, std::string& error) {
   std::unique_ptr<GLRenderer> r(new GLRenderer(window));
   if (!r->impl_->Init(error)) return nullptr;
-  log::Info("Renderer: {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  r->deviceName_ = device ? device : "";
+  log::Info("Renderer: {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)), r->deviceName_);
   return r;
+}
+
+bool GLRenderer::IsSoftware() const {
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader"})
+    if (deviceName_.find(name) != std::string::npos) return true;
+  return false;
 }
 
 GLRenderer::~GLRenderer() { impl_->Destroy(); }

@@ -21,6 +21,10 @@ class GLRenderer : public Renderer {
 
   bool Screenshot(const std::string& path) override;
   const char* BackendName() const override { return "gl"; }
+  // The driver's name for the GPU ("llvmpipe (LLVM 15.0.6, 256 bits)", ...).
+  const std::string& DeviceName() const { return deviceName_; }
+  // True when the GPU is the CPU (Mesa's llvmpipe or softpipe, SwiftShader): every pixel costs CPU time.
+  bool IsSoftware() const;
   // The last rendered frame, RGBA8, top row first. False before anything was drawn.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
   // Sends a mesh's vertices now if they changed since the last upload (the frame does this itself
@@ -36,6 +40,7 @@ class GLRenderer : public Renderer {
   explicit GLRenderer(Window& window);
   Window& window_;
   std::unique_ptr<Impl> impl_;
+  std::string deviceName_;
 };
 
 }  // namespace engine

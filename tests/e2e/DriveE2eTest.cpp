@@ -134,11 +134,14 @@ TEST_F(DriveE2e, HeldThrottleSpeedsTheCarUpWhileTheCameraKeepsItFramed) {
   // The car stays in the lower middle of the picture while the world around it moves by: in every
   // shot the middle is the car's blue, not the grey of the road beside it.
   const Image first = Shot(40), last = Shot(160);
-  ASSERT_EQ(first.width, 640);
+  ASSERT_GT(first.width, 0);  // the window's size, or less at a quality level that scales the frame
   for (int frame : {40, 80, 120, 160}) {
     const Image shot = Shot(frame);
-    const auto car = shot.Mean(0.46f * 640, 0.60f * 360, 0.54f * 640, 0.70f * 360);
-    const auto road = shot.Mean(0.30f * 640, 0.90f * 360, 0.38f * 640, 0.98f * 360);
+    const float w = static_cast<float>(shot.width), h = static_cast<float>(shot.height);
+    const auto car = shot.Mean(static_cast<int>(0.46f * w), static_cast<int>(0.60f * h),
+                               static_cast<int>(0.54f * w), static_cast<int>(0.70f * h));
+    const auto road = shot.Mean(static_cast<int>(0.30f * w), static_cast<int>(0.90f * h),
+                                static_cast<int>(0.38f * w), static_cast<int>(0.98f * h));
     EXPECT_GT(car[2] - car[0], 0.2f) << "frame " << frame << ": the car is not in the middle";
     EXPECT_LT(road[2] - road[0], 0.1f) << "frame " << frame << ": the road is not grey";
   }

@@ -43,8 +43,9 @@ class RenderE2e : public ::testing::Test {
   // Renders `frames` frames of a built-in scene at 640x360 and loads the last one.
   void Shot(const std::string& scene, int frames, Image& image) {
     const std::string png = (dir_ / (scene + "-" + std::to_string(frames) + ".png")).string();
-    const GameRun run = RunGame("--scene builtin:" + scene + " --frames " + std::to_string(frames) +
-                                " --width 640 --height 360 --screenshot '" + png + "'");
+    const GameRun run =
+        RunGame("--quality High --scene builtin:" + scene + " --frames " + std::to_string(frames) +
+                " --width 640 --height 360 --screenshot '" + png + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_TRUE(LoadPng(png, image));
     ASSERT_EQ(image.width, 640);
@@ -95,7 +96,8 @@ TEST_F(RenderE2e, EmissionOverrideSwitchesTheLampColour) {
 }
 
 TEST_F(RenderE2e, RendererBehindTheCameraIsNotVisibleOneInFrontIs) {
-  const GameRun run = RunGame("--scene builtin:e2e --frames 1 --width 320 --height 180 --report");
+  const GameRun run =
+      RunGame("--quality High --scene builtin:e2e --frames 1 --width 320 --height 180 --report");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("renderer \"Front\" visible=1"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("renderer \"Behind\" visible=0"), std::string::npos) << run.output;
@@ -188,9 +190,9 @@ TEST_F(RenderE2e, SceneFileWithGltfMeshShowsItFrontFacingWhereTheFilePutsIt) {
     ]})";
 
   const std::string png = (dir_ / "quad.png").string();
-  const GameRun run =
-      RunGame("--assets '" + assets.string() + "' --scene scenes/quad.json --frames 2 --width 640 " +
-              "--height 360 --screenshot '" + png + "' --report");
+  const GameRun run = RunGame("--assets '" + assets.string() +
+                              "' --scene scenes/quad.json --quality High --frames 2 --width 640 " +
+                              "--height 360 --screenshot '" + png + "' --report");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("renderer \"Quad\" visible=1"), std::string::npos) << run.output;
   Image img;

@@ -51,8 +51,8 @@ class UiE2e : public ::testing::Test {
   // Runs builtin:ui for `frames` frames at 640x360 with an input script (none when empty) and loads
   // the last frame.
   void Run(const std::string& script, int frames, const std::string& extra, Shot& shot) {
-    std::string args =
-        "--scene builtin:ui --frames " + std::to_string(frames) + " --width 640 --height 360 " + extra;
+    std::string args = "--quality High --scene builtin:ui --frames " + std::to_string(frames) +
+                       " --width 640 --height 360 " + extra;
     if (!script.empty()) {
       const fs::path file = dir_ / "input.jsonl";
       std::ofstream(file) << script;

@@ -227,7 +227,7 @@ TEST(CarTestSceneRender, GameShowsSkyGroundAndTheRedCar) {
   const std::string png = (dir / "cartest.png").string();
   const test::GameRun run =
       test::RunGame(std::string("--assets '") + ZAVRIN_SOURCE_DIR +
-                    "/assets' --scene scenes/CarTest.json --frames 5 --width 640 --height 360"
+                    "/assets' --quality High --scene scenes/CarTest.json --frames 5 --width 640 --height 360"
                     " --screenshot '" +
                     png + "'");
   ASSERT_EQ(run.status, 0) << run.output;
