@@ -16,6 +16,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/render/Camera.h"
 #include "foundation/GameTypes.h"
@@ -252,6 +253,10 @@ TEST(TrackScenes, FreeRoamTerrainBandsAndMovingPlatform) {
     EXPECT_EQ(terrain->GetGroundConfig({c.x, 0, 15})->GroundType, c.kind);
   }
   ASSERT_NE(s.ctx.Scene().Find("TrailerSpot"), nullptr);
+  engine::SceneObject* trailer = s.ctx.Scene().Find("TrailerSpot/Parked Trailer");
+  ASSERT_NE(trailer, nullptr);
+  auto* trailerBody = trailer->GetComponent<engine::RigidBody>();
+  ASSERT_NE(trailerBody, nullptr);
   engine::SceneObject* platform = s.ctx.Scene().Find("Moving Platform");
   ASSERT_NE(platform, nullptr);
   const float y0 = platform->Position().y;
@@ -259,6 +264,10 @@ TEST(TrackScenes, FreeRoamTerrainBandsAndMovingPlatform) {
   EXPECT_NEAR(platform->Position().y, y0 + 4.0f, 0.05f);
   s.ctx.Simulate(6.0);
   EXPECT_NEAR(platform->Position().y, y0, 0.05f);
+  // Parked on its wheels and leg: still where it was put, at rest.
+  EXPECT_LT(trailerBody->Velocity().Magnitude(), 0.05f);
+  EXPECT_LT(engine::Vector3::Distance(trailer->Position(), s.ctx.Scene().Find("TrailerSpot")->Position()),
+            0.5f);
 }
 
 }  // namespace
