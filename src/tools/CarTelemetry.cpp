@@ -66,10 +66,15 @@ void CarTelemetry::Close() {
 CarController* CarTelemetry::PlayerCar() {
   CarController* car = car_.Get();
   if (car && car->IsActiveAndEnabled()) {
-    if (car->IsPlayerVehicle) return car;
-    // Following a stand-in: look for the player's car now and then, not every step.
-    if (++stepsSinceSearch_ < kSearchInterval) return car;
+    if (car->IsPlayerVehicle) {
+      followingPlayer_ = true;
+      return car;
+    }
+    // Following a stand-in: look for the player's car now and then, not every step. A car that stopped
+    // being the player's (the player took another) is left at once.
+    if (!followingPlayer_ && ++stepsSinceSearch_ < kSearchInterval) return car;
   }
+  followingPlayer_ = false;
   stepsSinceSearch_ = 0;
   cars_.clear();
   runtime_.FindObjectsOfType(cars_);
@@ -83,6 +88,7 @@ CarController* CarTelemetry::PlayerCar() {
     if (!first) first = c;
   }
   car_ = first;
+  followingPlayer_ = first && first->IsPlayerVehicle;
   return first;
 }
 

@@ -47,6 +47,7 @@ class CarTelemetry : public engine::RuntimeSystem {
   engine::Ref<CarController> car_;
   std::vector<CarController*> cars_;  // kept: searching reuses its storage
   int stepsSinceSearch_ = 0;
+  bool followingPlayer_ = false;
   long rows_ = 0;
 };
 

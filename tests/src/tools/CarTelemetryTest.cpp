@@ -95,6 +95,32 @@ TEST_F(CarTelemetryTest, WritesTheFollowedCarEveryStep) {
   EXPECT_NE(last[Column(header, "w0_surface")], "Air");
 }
 
+TEST_F(CarTelemetryTest, FollowsTheNextCarTheMomentThePlayerTakesIt) {
+  test::AddGameSettings(ctx);
+  test::AddGroundDetection(ctx);
+  test::AddFloor(ctx);
+  Zavrin::CarController* first = AddCar(-5);
+  Zavrin::CarController* second = AddCar(5);
+  first->IsPlayerVehicle = true;
+  Zavrin::CarTelemetry telemetry(ctx.runtime);
+  std::string error;
+  const std::string path = Path("switch.csv");
+  ctx.Step(1);
+  ASSERT_TRUE(telemetry.Open(path, error)) << error;
+  ctx.runtime.AddSystem(&telemetry);
+  ctx.Step(10);
+  first->IsPlayerVehicle = false;  // what the game controller does on "next car"
+  second->IsPlayerVehicle = true;
+  ctx.Step(2);
+  ctx.runtime.RemoveSystem(&telemetry);
+  telemetry.Close();
+  const auto rows = ReadCsv(path);
+  ASSERT_EQ(rows.size(), 13u);
+  const int x = Column(rows[0], "x");
+  EXPECT_LT(std::stof(rows[10][x]), 0.0f) << "the first car, before the switch";
+  EXPECT_GT(std::stof(rows[11][x]), 0.0f) << "the second car from the first step after it";
+}
+
 TEST_F(CarTelemetryTest, AnUnwritablePathIsAnErrorNotACrash) {
   Zavrin::CarTelemetry telemetry(ctx.runtime);
   std::string error;
