@@ -25,8 +25,18 @@ struct OverlapFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Box against box where one side is a trigger: only whether they overlap is reported, so a
+// separating-axis test stands in for the full contact clipping; solid pairs keep Bullet's own.
+struct TriggerAwareBoxBoxCreateFunc : btCollisionAlgorithmCreateFunc {
+  btCollisionAlgorithmCreateFunc* solid = nullptr;
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                 const btCollisionObjectWrapper* w0,
+                                                 const btCollisionObjectWrapper* w1) override;
+};
+
 struct PhysicsWorld::Bullet {
   Bullet();
+  TriggerAwareBoxBoxCreateFunc boxBox;  // outlives the dispatcher that points at it
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

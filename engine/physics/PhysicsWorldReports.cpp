@@ -22,9 +22,16 @@ enum Phase { kEnter, kStay, kExit };
 // someone else's callback must not name an unrelated object).
 Collider* PointCollider(int part, int index, const PhysicsProxy& proxy) {
   const ObjectId id{static_cast<uint32_t>(part), static_cast<uint32_t>(index)};
+  // Matched by id against the side's own colliders: cheaper than resolving and casting, and a live
+  // collider's id is unique.
   if (!id.IsNone()) {
-    if (auto* c = dynamic_cast<Collider*>(Object::Resolve(id))) {
-      if (proxy.collider ? c == proxy.collider : c->AttachedRigidbody() == proxy.body) return c;
+    if (proxy.collider) {
+      if (proxy.collider->Id() == id) return proxy.collider;
+    } else if (proxy.body) {
+      for (Collider* c : proxy.body->Colliders())
+        if (c->Id() == id) return c;
+    } else if (auto* c = dynamic_cast<Collider*>(Object::Resolve(id)); c && !c->AttachedRigidbody()) {
+      return c;
     }
   }
   if (proxy.collider) return proxy.collider;

@@ -90,6 +90,20 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation, Quater
   rotation = steered * TurnAboutRight(state_.spinAngle);
 }
 
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation, Quaternion& objectRotation,
+                                 Vector3& localPosition) const {
+  GetWorldPose(position, rotation, objectRotation);
+  // Without scale anywhere up the chain the object's frame is rigid, and the centre in it is just
+  // the travel below `center`; a scaled chain goes the long way back from the world.
+  for (const SceneObject* o = &Owner(); o; o = o->Parent()) {
+    if (o->LocalScale() != Vector3::One()) {
+      localPosition = Owner().InverseTransformPoint(position);
+      return;
+    }
+  }
+  localPosition = center - Vector3::Up() * (suspensionDistance - state_.compression);
+}
+
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
   if (!grounded_) return false;
   hit = hit_;

@@ -50,6 +50,9 @@ class WheelCollider : public Component {
   void GetWorldPose(Vector3& position, Quaternion& rotation) const;
   // The same, and the world rotation of the wheel's object on the way.
   void GetWorldPose(Vector3& position, Quaternion& rotation, Quaternion& objectRotation) const;
+  // The same, and the centre in the object's own frame (what InverseTransformPoint of it gives).
+  void GetWorldPose(Vector3& position, Quaternion& rotation, Quaternion& objectRotation,
+                    Vector3& localPosition) const;
   // False when the wheel does not touch the ground; `hit` is left as it was then.
   bool GetGroundHit(WheelHit& hit) const;
   bool isGrounded() const { return grounded_; }

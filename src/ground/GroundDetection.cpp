@@ -61,11 +61,16 @@ IGroundEntity* GroundDetection::GetGroundEntity(engine::SceneObject* go) {
   if (!go) return nullptr;
   auto& cache = instance->GroundsDictionary;
   ++instance->groundLookUps_;
-  auto it = cache.find(go->Id());
+  const engine::ObjectId id = go->Id();
+  // Entries are never dropped or changed, so the last one stays right for its id.
+  if (id == instance->lastGroundId_) return instance->lastGroundEntity_.Get();
+  auto it = cache.find(id);
   if (it == cache.end()) {
     ++instance->groundEntitySearches_;
-    it = cache.emplace(go->Id(), engine::Ref<IGroundEntity>(go->GetComponent<IGroundEntity>())).first;
+    it = cache.emplace(id, engine::Ref<IGroundEntity>(go->GetComponent<IGroundEntity>())).first;
   }
+  instance->lastGroundId_ = id;
+  instance->lastGroundEntity_ = it->second;
   return it->second.Get();
 }
 

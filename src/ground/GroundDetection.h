@@ -48,6 +48,9 @@ class GroundDetection : public Singleton<GroundDetection> {
   const GroundConfig* Find(Zavrin::GroundType type) const;
 
   std::unordered_map<engine::ObjectId, engine::Ref<IGroundEntity>, engine::ObjectIdHash> GroundsDictionary;
+  // The entry asked for last: the wheels of a car mostly stand on the same object.
+  engine::ObjectId lastGroundId_;
+  engine::Ref<IGroundEntity> lastGroundEntity_;
   std::array<const GroundConfig*, kKinds> ConfigsDict{};
   const GroundConfig* defaultGroundConfig_ = nullptr;
   size_t groundLookUps_ = 0;

@@ -53,6 +53,18 @@ float Approach(float value, float target, float rate, float step) {
 }
 }  // namespace
 
+ICarControl* CarController::CarControl() const {
+  const engine::ObjectId id = carControl_.Id();
+  engine::Object* o = engine::Object::Resolve(id);
+  if (!o) return nullptr;
+  // An id names one object for its whole life, so the cast made for it stays right.
+  if (!(id == castControlId_)) {
+    castControl_ = dynamic_cast<ICarControl*>(o);
+    castControlId_ = id;
+  }
+  return castControl_;
+}
+
 float CarController::EngineHealth() const {
   const DamageableObject* part = EngineDamageableObject.Get();
   return part ? part->HealthPercent() : 1.0f;

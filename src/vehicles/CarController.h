@@ -36,7 +36,7 @@ class CarController : public VehicleController {
   const engine::Ref<TrailerController>& ConnectedTrailer() const { return connectedTrailer_; }
   const engine::Ref<TrailerController>& NearestTrailer() const { return nearestTrailer_; }
 
-  ICarControl* CarControl() const { return carControl_.Get(); }
+  ICarControl* CarControl() const;
   void SetCarControl(ICarControl* control) { carControl_ = control; }
   bool BlockControl() const { return blockControl_; }  // the controls read as released
 
@@ -153,6 +153,9 @@ class CarController : public VehicleController {
 
  private:
   engine::Ref<ICarControl> carControl_;
+  // The control is read several times a step; its cross-cast is kept for the id it was made for.
+  mutable engine::ObjectId castControlId_;
+  mutable ICarControl* castControl_ = nullptr;
   bool canConnectTrailer_ = false;
   engine::Ref<TrailerController> connectedTrailer_;
   engine::Ref<TrailerController> nearestTrailer_;

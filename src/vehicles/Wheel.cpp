@@ -183,8 +183,7 @@ void Wheel::PerPhysicsStep() {
   engine::WheelCollider* c = WheelCollider();
   if (!c) return;
   engine::Quaternion objectRotation;
-  c->GetWorldPose(Position, Rotation, objectRotation);
-  LocalPosition = Owner().InverseTransformPoint(Position);
+  c->GetWorldPose(Position, Rotation, objectRotation, LocalPosition);
 
   float temperatureTarget = 0;
   if (c->GetGroundHit(Hit)) {

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "PhysicsTestContext.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 
 namespace physics_test {
@@ -94,8 +96,14 @@ TEST_F(PhysicsReports, TriggersReportEachOverlapOnceToBothSides) {
     const char* name;
     bool triggerOnBody;  // false: a static trigger and a falling body; true: a falling trigger and a static
                          // box
+    bool boxFaller;  // a box falls instead of a ball: box against box takes the trigger's own overlap test
+    float turn;      // degrees the faller is turned about x and y, so the boxes meet edge first
   };
-  const Case cases[] = {{"static trigger", false}, {"trigger on a body", true}};
+  const Case cases[] = {
+      {"static trigger, ball", false, false, 0},        {"trigger on a ball", true, false, 0},
+      {"static box trigger, box", false, true, 0},      {"box trigger on a body", true, true, 0},
+      {"turned box trigger on a body", true, true, 35},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::SceneObject* still = scene.CreateObject("Still");
@@ -106,9 +114,16 @@ TEST_F(PhysicsReports, TriggersReportEachOverlapOnceToBothSides) {
     auto* stillLog = still->AddComponent<TriggerRecorder>();
 
     engine::SceneObject* faller = scene.CreateObject("Faller");
-    faller->SetPosition({0, 5, 0});
-    auto* ball = faller->AddComponent<engine::SphereCollider>();
-    ball->isTrigger = c.triggerOnBody;
+    faller->SetPositionAndRotation({0, 5, 0}, engine::Quaternion::Euler(c.turn, c.turn, 0));
+    engine::Collider* fallerShape = nullptr;
+    if (c.boxFaller) {
+      auto* box = faller->AddComponent<engine::BoxCollider>();
+      box->size = {0.5f, 0.5f, 0.5f};
+      fallerShape = box;
+    } else {
+      fallerShape = faller->AddComponent<engine::SphereCollider>();
+    }
+    fallerShape->isTrigger = c.triggerOnBody;
     faller->AddComponent<engine::RigidBody>();
     auto* fallerLog = faller->AddComponent<TriggerRecorder>();
 
@@ -116,13 +131,40 @@ TEST_F(PhysicsReports, TriggersReportEachOverlapOnceToBothSides) {
     ASSERT_LT(faller->Position().y, -2.0f);
     EXPECT_EQ(stillLog->enters, 1);
     EXPECT_EQ(stillLog->exits, 1);
-    EXPECT_EQ(stillLog->lastOther.Get(), ball);
+    EXPECT_EQ(stillLog->lastOther.Get(), fallerShape);
     EXPECT_EQ(fallerLog->enters, 1);
     EXPECT_EQ(fallerLog->exits, 1);
     EXPECT_EQ(fallerLog->lastOther.Get(), stillBox);
     runtime.DestroyImmediate(still);
     runtime.DestroyImmediate(faller);
   }
+}
+
+// A trigger box that stays inside another box keeps overlapping (no exit) until it is moved out.
+TEST_F(PhysicsReports, ABoxTriggerRestingInABoxStaysInsideUntilMovedOut) {
+  engine::SceneObject* still = scene.CreateObject("Still");
+  auto* stillBox = still->AddComponent<engine::BoxCollider>();
+  stillBox->size = {4, 4, 4};
+  auto* stillLog = still->AddComponent<TriggerRecorder>();
+  engine::SceneObject* mover = scene.CreateObject("Mover");
+  mover->SetPosition({0.5f, 0.5f, 0});
+  auto* zone = mover->AddComponent<engine::BoxCollider>();
+  zone->size = {1, 1, 1};
+  zone->isTrigger = true;
+  auto* body = mover->AddComponent<engine::RigidBody>();
+  body->isKinematic = true;
+  auto* moverLog = mover->AddComponent<TriggerRecorder>();
+  Step(20);
+  EXPECT_EQ(moverLog->enters, 1);
+  EXPECT_EQ(moverLog->exits, 0);
+  EXPECT_EQ(stillLog->enters, 1);
+  mover->SetPosition({0, 10, 0});
+  Step(2);
+  EXPECT_EQ(moverLog->exits, 1);
+  EXPECT_EQ(stillLog->exits, 1);
+  mover->SetPosition({-1.0f, 0, 1.0f});  // back in, elsewhere
+  Step(2);
+  EXPECT_EQ(moverLog->enters, 2);
 }
 
 // Changes the world from inside its collision report.
