@@ -5,14 +5,9 @@
 namespace engine {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
-
 // Main thread only, like every other piece of the scene framework.
 struct Registry {
-  std::vector<Slot> slots;
+  std::vector<ObjectSlot> slots;
   std::vector<uint32_t> free;
   size_t live = 0;
 };
@@ -33,6 +28,8 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(r.slots.size());
     r.slots.push_back({});
+    slots_ = r.slots.data();
+    slotCount_ = static_cast<uint32_t>(r.slots.size());
   }
   r.slots[index].object = this;
   id_ = {index, r.slots[index].generation};
@@ -41,20 +38,12 @@ Object::Object() {
 
 Object::~Object() {
   Registry& r = GetRegistry();
-  Slot& slot = r.slots[id_.index];
+  ObjectSlot& slot = r.slots[id_.index];
   slot.object = nullptr;
   // Skip generation 0 on wrap-around: it means "no object".
   if (++slot.generation == 0) slot.generation = 1;
   r.free.push_back(id_.index);
   --r.live;
-}
-
-Object* Object::Resolve(ObjectId id) {
-  if (id.generation == 0) return nullptr;
-  const Registry& r = GetRegistry();
-  if (id.index >= r.slots.size()) return nullptr;
-  const Slot& slot = r.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 size_t Object::LiveCount() { return GetRegistry().live; }

@@ -19,6 +19,13 @@ struct ObjectIdHash {
   size_t operator()(ObjectId id) const { return (static_cast<size_t>(id.index) << 32) ^ id.generation; }
 };
 
+class Object;
+
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
 class Object {
  public:
   Object();
@@ -31,11 +38,20 @@ class Object {
   void SetName(std::string name) { name_ = std::move(name); }
 
   // The live object behind an id, or null once it is destroyed.
-  static Object* Resolve(ObjectId id);
+  // Inline because references resolve many times per physics step.
+  static Object* Resolve(ObjectId id) {
+    if (id.generation == 0 || id.index >= slotCount_) return nullptr;
+    const ObjectSlot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
   // Live objects in the process (tests check nothing leaks).
   static size_t LiveCount();
 
  private:
+  // Mirror of the registry's slot array, refreshed whenever it grows.
+  static inline const ObjectSlot* slots_ = nullptr;
+  static inline uint32_t slotCount_ = 0;
+
   ObjectId id_;
   std::string name_;
 };
