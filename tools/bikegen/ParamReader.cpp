@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "meshkit/GeneratorFiles.h"
+
 namespace bikegen {
 
 ParamReader::ParamReader(const engine::Json& json, std::string source)
@@ -14,19 +16,7 @@ ParamReader::ParamReader(const engine::Json& json, std::string source)
 }
 
 bool ParamReader::LoadFile(const std::string& path, engine::Json& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be read", path);
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string why;
-  if (!engine::ParseJson(text.str(), out, why)) {
-    error = fmt::format("{}: {}", path, why);
-    return false;
-  }
-  return true;
+  return meshkit::ReadJsonFile(path, out, error);
 }
 
 void ParamReader::Fail(const std::string& text) {

@@ -9,25 +9,13 @@
 #include <vector>
 
 #include "engine/render/GltfWriter.h"
+#include "meshkit/GeneratorFiles.h"
 #include "meshkit/TemplateJson.h"
 
 namespace bikegen {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool WriteText(const fs::path& path, const std::string& text, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    error = fmt::format("{}: cannot be written", path.string());
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -64,11 +52,12 @@ bool VehicleWriter::Write(const GeneratedVehicle& v, const std::string& header, 
   for (const fs::path& f : stale) fs::remove(f, ec);
 
   for (const MaterialFile& m : v.materials) {
-    if (!WriteText(fs::path(assets_) / m.path, m.text, error)) return false;
+    if (!meshkit::WriteTextFile((fs::path(assets_) / m.path).string(), m.text, error)) return false;
     written.push_back(fs::path(assets_) / m.path);
   }
   const fs::path templatePath = fs::path(assets_) / v.templatePath;
-  if (!WriteText(templatePath, meshkit::TemplateJson::TemplateText(header, v.templateJson), error))
+  if (!meshkit::WriteTextFile(fs::path(templatePath).string(),
+                              meshkit::TemplateJson::TemplateText(header, v.templateJson), error))
     return false;
   written.push_back(templatePath);
   for (const fs::path& f : written) {

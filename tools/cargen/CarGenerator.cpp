@@ -10,23 +10,12 @@
 #include "cargen/CarModel.h"
 #include "cargen/CarTemplate.h"
 #include "engine/render/GltfWriter.h"
+#include "meshkit/GeneratorFiles.h"
 
 namespace cargen {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool WriteText(const fs::path& path, const std::string& text, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) {
-    error = fmt::format("{}: cannot be written", path.string());
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -52,7 +41,8 @@ bool CarGenerator::WriteMeshes(const std::string& relative, const std::vector<Ca
       report.shellVertices = part.mesh->VertexCount();
   }
   if (partsList) {
-    if (!WriteText(folder / "parts.json", engine::DumpJson(*partsList), error)) return false;
+    if (!meshkit::WriteTextFile((folder / "parts.json").string(), engine::DumpJson(*partsList), error))
+      return false;
     written.insert("parts.json");
   }
   // A part the vehicle no longer has (fewer doors, say) must not linger from an older run.
@@ -70,12 +60,12 @@ bool CarGenerator::WriteMeshes(const std::string& relative, const std::vector<Ca
 
 bool CarGenerator::WriteTemplate(const std::string& path, const std::string& header, const engine::Json& json,
                                  std::string& error) {
-  return WriteText(fs::path(assets_) / path, header + engine::DumpJson(json), error);
+  return meshkit::WriteTextFile((fs::path(assets_) / path).string(), header + engine::DumpJson(json), error);
 }
 
 bool CarGenerator::WriteMaterials(const std::vector<CarModel::MaterialFile>& materials, std::string& error) {
   for (const CarModel::MaterialFile& m : materials)
-    if (!WriteText(fs::path(assets_) / m.path, m.text, error)) return false;
+    if (!meshkit::WriteTextFile((fs::path(assets_) / m.path).string(), m.text, error)) return false;
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "meshkit/GeneratorFiles.h"
+
 namespace cargen {
 namespace {
 
@@ -161,19 +163,9 @@ bool ParseCarParams(const engine::Json& json, CarParams& out, std::string& error
 }
 
 bool LoadCarParams(const std::string& path, CarParams& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be read", path);
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
   engine::Json json;
+  if (!meshkit::ReadJsonFile(path, json, error)) return false;
   std::string reason;
-  if (!engine::ParseJson(text.str(), json, reason)) {
-    error = fmt::format("{}: malformed JSON at {}", path, reason);
-    return false;
-  }
   if (!ParseCarParams(json, out, reason)) {
     error = fmt::format("{}: {}", path, reason);
     return false;

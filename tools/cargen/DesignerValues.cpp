@@ -6,24 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "meshkit/GeneratorFiles.h"
+
 namespace cargen {
 namespace {
-
-bool ReadFile(const std::string& path, engine::Json& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be read", path);
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string reason;
-  if (!engine::ParseJson(text.str(), out, reason)) {
-    error = fmt::format("{}: malformed JSON at {}", path, reason);
-    return false;
-  }
-  return true;
-}
 
 const engine::Json* FindComponent(const engine::Json& object, const std::string& type) {
   if (!object.contains("components") || !object["components"].is_array()) return nullptr;
@@ -99,7 +85,7 @@ bool DesignerValues::ReadTemplate(const engine::Json& file, std::string& error) 
 
 bool DesignerValues::LoadTemplate(const std::string& path, std::string& error) {
   engine::Json json;
-  if (!ReadFile(path, json, error)) return false;
+  if (!meshkit::ReadJsonFile(path, json, error)) return false;
   std::string reason;
   if (!ReadTemplate(json, reason)) {
     error = fmt::format("{}: {}", path, reason);
@@ -150,7 +136,7 @@ bool DesignerValues::ApplyTuning(const engine::Json& tuning, std::string& error)
 
 bool DesignerValues::LoadTuning(const std::string& path, std::string& error) {
   engine::Json json;
-  if (!ReadFile(path, json, error)) return false;
+  if (!meshkit::ReadJsonFile(path, json, error)) return false;
   std::string reason;
   if (!ApplyTuning(json, reason)) {
     error = fmt::format("{}: {}", path, reason);
