@@ -20,16 +20,16 @@ template <>
 struct LaneSet<lanes::F> {
   using M = lanes::M;
   static constexpr int kWidth = 4;
-  static lanes::F Splat(float x) { return lanes::Splat(x); }
+  [[gnu::always_inline]] static lanes::F Splat(float x) { return lanes::Splat(x); }
 };
 template <>
 struct LaneSet<lanes::F8> {
   using M = lanes::M8;
   static constexpr int kWidth = 8;
-  static lanes::F8 Splat(float x) { return lanes::F8{x, x, x, x, x, x, x, x}; }
+  [[gnu::always_inline]] static lanes::F8 Splat(float x) { return lanes::F8{x, x, x, x, x, x, x, x}; }
 };
 template <class F>
-inline F Splat(float x) {
+[[gnu::always_inline]] inline F Splat(float x) {
   return LaneSet<F>::Splat(x);
 }
 
@@ -86,18 +86,18 @@ struct Vec3Lanes {
 };
 
 template <class F>
-inline F Dot(const Vec3Lanes<F>& a, const Vec3Lanes<F>& b) {
+[[gnu::always_inline]] inline F Dot(const Vec3Lanes<F>& a, const Vec3Lanes<F>& b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 template <class F>
-inline Vec3Lanes<F> Cross(const Vec3Lanes<F>& a, const Vec3Lanes<F>& b) {
+[[gnu::always_inline]] inline Vec3Lanes<F> Cross(const Vec3Lanes<F>& a, const Vec3Lanes<F>& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 // The body's inverse inertia, each entry broadcast over the lanes of its vehicle.
 template <class F>
 struct InertiaLanes {
   F m[9];  // row-major 3x3
-  Vec3Lanes<F> Apply(const Vec3Lanes<F>& v) const {
+  [[gnu::always_inline]] Vec3Lanes<F> Apply(const Vec3Lanes<F>& v) const {
     return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
             m[6] * v.x + m[7] * v.y + m[8] * v.z};
   }
@@ -105,8 +105,8 @@ struct InertiaLanes {
 
 // The mass the body shows at a point along a direction (for velocity constraints at the contact).
 template <class F>
-inline F EffectiveMass(F inverseMass, const InertiaLanes<F>& inertia, const Vec3Lanes<F>& r,
-                       const Vec3Lanes<F>& dir) {
+[[gnu::always_inline]] inline F EffectiveMass(F inverseMass, const InertiaLanes<F>& inertia,
+                                              const Vec3Lanes<F>& r, const Vec3Lanes<F>& dir) {
   const Vec3Lanes<F> rxd = Cross(r, dir);
   const F k = inverseMass + Dot(rxd, inertia.Apply(rxd));
   return lanes::Keep(k > Splat<F>(1e-9f), Splat<F>(1) / k);
@@ -282,13 +282,15 @@ template <class F>
 }
 
 // How many lanes of each vehicle a mask has set, over all groups.
-inline void CountPerVehicle(lanes::M m, int* counts) { counts[0] += lanes::Count(m); }
-inline void CountPerVehicle(lanes::M8 m, int* counts) {
+[[gnu::always_inline]] inline void CountPerVehicle(lanes::M m, int* counts) { counts[0] += lanes::Count(m); }
+[[gnu::always_inline]] inline void CountPerVehicle(lanes::M8 m, int* counts) {
   counts[0] += lanes::Count(lanes::Low(m));
   counts[1] += lanes::Count(lanes::High(m));
 }
 // `top / count` of each vehicle over its lanes (zero for a vehicle with nothing counted).
-inline float Share(float top, int count) { return count > 0 ? top / static_cast<float>(count) : 0.0f; }
+[[gnu::always_inline]] inline float Share(float top, int count) {
+  return count > 0 ? top / static_cast<float>(count) : 0.0f;
+}
 [[gnu::always_inline]] inline void ShareLanes(float top, const int* counts, lanes::F& out) {
   out = lanes::Splat(Share(top, counts[0]));
 }

@@ -14,60 +14,62 @@ using F = float __attribute__((vector_size(16)));
 using M = int32_t __attribute__((vector_size(16)));  // all bits set where true
 constexpr int kWidth = 4;
 
-inline F Splat(float x) { return F{x, x, x, x}; }
+[[gnu::always_inline]] inline F Splat(float x) { return F{x, x, x, x}; }
 
 // The vector conditional: one blend where the target has it, and/andnot/or elsewhere.
-inline F Select(M m, F a, F b) { return m ? a : b; }
-inline M Select(M m, M a, M b) { return m ? a : b; }
+[[gnu::always_inline]] inline F Select(M m, F a, F b) { return m ? a : b; }
+[[gnu::always_inline]] inline M Select(M m, M a, M b) { return m ? a : b; }
 
 // `a` where the mask is set, zero elsewhere: Select(m, a, 0) in one operation.
-inline F Keep(M m, F a) { return reinterpret_cast<F>(m & reinterpret_cast<M>(a)); }
+[[gnu::always_inline]] inline F Keep(M m, F a) { return reinterpret_cast<F>(m & reinterpret_cast<M>(a)); }
 // `a` where the mask is clear, zero where it is set.
-inline F Drop(M m, F a) { return reinterpret_cast<F>(~m & reinterpret_cast<M>(a)); }
+[[gnu::always_inline]] inline F Drop(M m, F a) { return reinterpret_cast<F>(~m & reinterpret_cast<M>(a)); }
 
-inline F Abs(F a) {
+[[gnu::always_inline]] inline F Abs(F a) {
   return reinterpret_cast<F>(reinterpret_cast<M>(a) & M{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
 }
 
 #if defined(__SSE2__)
-inline F Min(F a, F b) {
+[[gnu::always_inline]] inline F Min(F a, F b) {
   return reinterpret_cast<F>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
 }
-inline F Max(F a, F b) {
+[[gnu::always_inline]] inline F Max(F a, F b) {
   return reinterpret_cast<F>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
 }
-inline F Sqrt(F a) { return reinterpret_cast<F>(_mm_sqrt_ps(reinterpret_cast<__m128>(a))); }
-inline bool Any(M m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)) != 0; }
-inline bool All(M m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)) == 0xf; }
-inline int Count(M m) {
+[[gnu::always_inline]] inline F Sqrt(F a) {
+  return reinterpret_cast<F>(_mm_sqrt_ps(reinterpret_cast<__m128>(a)));
+}
+[[gnu::always_inline]] inline bool Any(M m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)) != 0; }
+[[gnu::always_inline]] inline bool All(M m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)) == 0xf; }
+[[gnu::always_inline]] inline int Count(M m) {
   return __builtin_popcount(static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m))));
 }
 #else
-inline F Min(F a, F b) { return Select(a < b, a, b); }
-inline F Max(F a, F b) { return Select(a > b, a, b); }
-inline F Sqrt(F a) {
+[[gnu::always_inline]] inline F Min(F a, F b) { return Select(a < b, a, b); }
+[[gnu::always_inline]] inline F Max(F a, F b) { return Select(a > b, a, b); }
+[[gnu::always_inline]] inline F Sqrt(F a) {
   F out;
   for (int i = 0; i < kWidth; ++i) out[i] = std::sqrt(a[i]);
   return out;
 }
-inline bool Any(M m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
-inline bool All(M m) { return (m[0] & m[1] & m[2] & m[3]) != 0; }
-inline int Count(M m) { return -(m[0] + m[1] + m[2] + m[3]); }
+[[gnu::always_inline]] inline bool Any(M m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+[[gnu::always_inline]] inline bool All(M m) { return (m[0] & m[1] & m[2] & m[3]) != 0; }
+[[gnu::always_inline]] inline int Count(M m) { return -(m[0] + m[1] + m[2] + m[3]); }
 #endif
 
-inline F Clamp(F a, F lo, F hi) { return Min(Max(a, lo), hi); }
+[[gnu::always_inline]] inline F Clamp(F a, F lo, F hi) { return Min(Max(a, lo), hi); }
 // `a` times the sign of `sign` (+1 or -1, by its sign bit): exact, and cheaper than a multiply.
-inline F TimesSignOf(F a, F sign) {
+[[gnu::always_inline]] inline F TimesSignOf(F a, F sign) {
   const M bit = M{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
   return reinterpret_cast<F>(reinterpret_cast<M>(a) ^ (reinterpret_cast<M>(sign) & bit));
 }
 // `a` (not negative) with the sign bit of `sign`.
-inline F WithSignOf(F a, F sign) {
+[[gnu::always_inline]] inline F WithSignOf(F a, F sign) {
   const M bit = M{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
   return reinterpret_cast<F>(reinterpret_cast<M>(a) | (reinterpret_cast<M>(sign) & bit));
 }
 // The sum of the lanes in every lane. Each lane adds the same pairs, so all of them hold the same bits.
-inline F Total(F a) {
+[[gnu::always_inline]] inline F Total(F a) {
   const F pairs = a + __builtin_shufflevector(a, a, 2, 3, 0, 1);
   return pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2);
 }
@@ -81,32 +83,40 @@ inline F Total(F a) {
 using F8 = float __attribute__((vector_size(32)));
 using M8 = int32_t __attribute__((vector_size(32)));
 
-inline F Low(F8 a) { return __builtin_shufflevector(a, a, 0, 1, 2, 3); }
-inline F High(F8 a) { return __builtin_shufflevector(a, a, 4, 5, 6, 7); }
-inline M Low(M8 a) { return __builtin_shufflevector(a, a, 0, 1, 2, 3); }
-inline M High(M8 a) { return __builtin_shufflevector(a, a, 4, 5, 6, 7); }
-inline F8 Join(F lo, F hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7); }
+[[gnu::always_inline]] inline F Low(F8 a) { return __builtin_shufflevector(a, a, 0, 1, 2, 3); }
+[[gnu::always_inline]] inline F High(F8 a) { return __builtin_shufflevector(a, a, 4, 5, 6, 7); }
+[[gnu::always_inline]] inline M Low(M8 a) { return __builtin_shufflevector(a, a, 0, 1, 2, 3); }
+[[gnu::always_inline]] inline M High(M8 a) { return __builtin_shufflevector(a, a, 4, 5, 6, 7); }
+[[gnu::always_inline]] inline F8 Join(F lo, F hi) {
+  return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+}
 
-inline F8 Select(M8 m, F8 a, F8 b) { return m ? a : b; }
-inline M8 Select(M8 m, M8 a, M8 b) { return m ? a : b; }
-inline F8 Keep(M8 m, F8 a) { return reinterpret_cast<F8>(m & reinterpret_cast<M8>(a)); }
-inline F8 Drop(M8 m, F8 a) { return reinterpret_cast<F8>(~m & reinterpret_cast<M8>(a)); }
-inline F8 Abs(F8 a) { return reinterpret_cast<F8>(reinterpret_cast<M8>(a) & 0x7fffffff); }
+[[gnu::always_inline]] inline F8 Select(M8 m, F8 a, F8 b) { return m ? a : b; }
+[[gnu::always_inline]] inline M8 Select(M8 m, M8 a, M8 b) { return m ? a : b; }
+[[gnu::always_inline]] inline F8 Keep(M8 m, F8 a) {
+  return reinterpret_cast<F8>(m & reinterpret_cast<M8>(a));
+}
+[[gnu::always_inline]] inline F8 Drop(M8 m, F8 a) {
+  return reinterpret_cast<F8>(~m & reinterpret_cast<M8>(a));
+}
+[[gnu::always_inline]] inline F8 Abs(F8 a) {
+  return reinterpret_cast<F8>(reinterpret_cast<M8>(a) & 0x7fffffff);
+}
 // The same choice as the four-lane forms: the second operand when either is not a number.
-inline F8 Min(F8 a, F8 b) { return a < b ? a : b; }
-inline F8 Max(F8 a, F8 b) { return a > b ? a : b; }
-inline F8 Sqrt(F8 a) { return Join(Sqrt(Low(a)), Sqrt(High(a))); }
-inline bool Any(M8 m) { return Any(Low(m) | High(m)); }
-inline bool All(M8 m) { return All(Low(m) & High(m)); }
-inline F8 Clamp(F8 a, F8 lo, F8 hi) { return Min(Max(a, lo), hi); }
-inline F8 TimesSignOf(F8 a, F8 sign) {
+[[gnu::always_inline]] inline F8 Min(F8 a, F8 b) { return a < b ? a : b; }
+[[gnu::always_inline]] inline F8 Max(F8 a, F8 b) { return a > b ? a : b; }
+[[gnu::always_inline]] inline F8 Sqrt(F8 a) { return Join(Sqrt(Low(a)), Sqrt(High(a))); }
+[[gnu::always_inline]] inline bool Any(M8 m) { return Any(Low(m) | High(m)); }
+[[gnu::always_inline]] inline bool All(M8 m) { return All(Low(m) & High(m)); }
+[[gnu::always_inline]] inline F8 Clamp(F8 a, F8 lo, F8 hi) { return Min(Max(a, lo), hi); }
+[[gnu::always_inline]] inline F8 TimesSignOf(F8 a, F8 sign) {
   return reinterpret_cast<F8>(reinterpret_cast<M8>(a) ^ (reinterpret_cast<M8>(sign) & INT32_MIN));
 }
-inline F8 WithSignOf(F8 a, F8 sign) {
+[[gnu::always_inline]] inline F8 WithSignOf(F8 a, F8 sign) {
   return reinterpret_cast<F8>(reinterpret_cast<M8>(a) | (reinterpret_cast<M8>(sign) & INT32_MIN));
 }
 // The sum of each half in every lane of that half, added in the same order as Total.
-inline F8 Total(F8 a) {
+[[gnu::always_inline]] inline F8 Total(F8 a) {
   const F8 pairs = a + __builtin_shufflevector(a, a, 2, 3, 0, 1, 6, 7, 4, 5);
   return pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2, 5, 4, 7, 6);
 }
