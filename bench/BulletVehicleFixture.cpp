@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "AllocationCounter.h"
+
 namespace bench {
 
 void* ChassisIgnoringRaycaster::castRay(const btVector3& from, const btVector3& to,
@@ -100,6 +102,25 @@ float BulletVehicleWorld::MeanSpeed() const {
   float sum = 0;
   for (const auto& v : vehicles_) sum += std::fabs(v->getCurrentSpeedKmHour());
   return vehicles_.empty() ? 0 : sum / static_cast<float>(vehicles_.size());
+}
+
+void RunBulletVehicles(benchmark::State& state, BulletVehicleWorld& world, int warmupSteps) {
+  for (int i = 0; i < warmupSteps; ++i) {
+    world.Drive(15);
+    world.Step(0.02f);
+  }
+  AllocationScope allocations;
+  for (auto _ : state) {
+    world.Drive(15);
+    world.Step(0.02f);
+  }
+  allocations.Report(state);
+  state.counters["per_vehicle_us"] = PerUnitMicroseconds(static_cast<int>(state.range(0)));
+}
+
+benchmark::Counter PerUnitMicroseconds(int units) {
+  return benchmark::Counter(static_cast<double>(units) * 1e-6,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace bench

@@ -1,9 +1,10 @@
 #pragma once
 // Bullet's own raycast vehicle, set up like our test vehicle (mass, size, wheel layout), as the
 // yardstick for the cost of our wheel colliders.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <memory>
 #include <vector>
 
@@ -57,5 +58,13 @@ class BulletVehicleWorld {
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
   std::vector<std::unique_ptr<btRaycastVehicle>> vehicles_;
 };
+
+// Both vehicle benchmarks' Bullet side: the world's cars driven at 15 m/s, `warmupSteps` steps at
+// 50 Hz before the timed ones; reports allocations and the cost per car (the caller keeps the world
+// for counters of its own).
+void RunBulletVehicles(benchmark::State& state, BulletVehicleWorld& world, int warmupSteps);
+
+// The benchmark counter of microseconds per unit of work, for `units` units per iteration.
+benchmark::Counter PerUnitMicroseconds(int units);
 
 }  // namespace bench

@@ -68,29 +68,14 @@ void CarStep_Ours(benchmark::State& state) {
   float speed = 0;
   for (const Car& c : cars) speed += c.car->CurrentSpeed();
   state.counters["mean_speed"] = speed / static_cast<float>(count);
-  state.counters["per_vehicle_us"] =
-      benchmark::Counter(static_cast<double>(count) * 1e-6,
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_vehicle_us"] = bench::PerUnitMicroseconds(count);
   engine::log::SetEcho(true);
 }
 
 void CarStep_BulletRaycastVehicle(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  bench::BulletVehicleWorld world(count);
-  for (int i = 0; i < 250; ++i) {
-    world.Drive(15);
-    world.Step(0.02f);
-  }
-  bench::AllocationScope allocations;
-  for (auto _ : state) {
-    world.Drive(15);
-    world.Step(0.02f);
-  }
-  allocations.Report(state);
+  bench::BulletVehicleWorld world(static_cast<int>(state.range(0)));
+  bench::RunBulletVehicles(state, world, 250);
   state.counters["mean_speed"] = world.MeanSpeed() / 3.6f;  // m/s, like ours
-  state.counters["per_vehicle_us"] =
-      benchmark::Counter(static_cast<double>(count) * 1e-6,
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -52,28 +52,13 @@ void Vehicles_Ours(benchmark::State& state) {
     runtime.Frame(step);
   }
   allocations.Report(state);
-  state.counters["per_vehicle_us"] =
-      benchmark::Counter(static_cast<double>(count) * 1e-6,
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_vehicle_us"] = bench::PerUnitMicroseconds(count);
   engine::log::SetEcho(true);
 }
 
 void Vehicles_BulletRaycastVehicle(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  bench::BulletVehicleWorld world(count);
-  for (int i = 0; i < 100; ++i) {
-    world.Drive(15);
-    world.Step(0.02f);
-  }
-  bench::AllocationScope allocations;
-  for (auto _ : state) {
-    world.Drive(15);
-    world.Step(0.02f);
-  }
-  allocations.Report(state);
-  state.counters["per_vehicle_us"] =
-      benchmark::Counter(static_cast<double>(count) * 1e-6,
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  bench::BulletVehicleWorld world(static_cast<int>(state.range(0)));
+  bench::RunBulletVehicles(state, world, 100);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 //   };
 //
 // Without names an enumeration is read and written as its number.
+#include <string_view>
+
 namespace engine {
 
 template <typename E>
@@ -24,5 +26,25 @@ template <typename E>
 concept NamedEnum = requires {
   EnumNames<E>::kNames[0].name;
 };
+
+// The value of a name, or false when the enumeration has no such name.
+template <NamedEnum E>
+bool EnumFromName(std::string_view name, E& out) {
+  for (const auto& entry : EnumNames<E>::kNames) {
+    if (name == entry.name) {
+      out = entry.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The name of a value, or `fallback` for a value without one.
+template <NamedEnum E>
+const char* EnumToName(E value, const char* fallback = "") {
+  for (const auto& entry : EnumNames<E>::kNames)
+    if (entry.value == value) return entry.name;
+  return fallback;
+}
 
 }  // namespace engine

@@ -40,6 +40,12 @@ class SceneObject : public Object {
 
   // Hierarchy.
   SceneObject* Parent() const { return parent_; }
+  // True for `ancestor` itself and everything below it.
+  bool IsSelfOrDescendantOf(const SceneObject& ancestor) const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (o == &ancestor) return true;
+    return false;
+  }
   // Keeps the world pose by default, as moving a node in an editor does.
   void SetParent(SceneObject* parent, bool keepWorldPose = true);
   size_t ChildCount() const { return children_.size(); }

@@ -17,17 +17,6 @@ namespace {
 using Json = nlohmann::json;
 
 template <typename E>
-bool EnumFromName(std::string_view name, E& out) {
-  for (const auto& entry : EnumNames<E>::kNames) {
-    if (name == entry.name) {
-      out = entry.value;
-      return true;
-    }
-  }
-  return false;
-}
-
-template <typename E>
 std::string EnumChoices() {
   std::string s;
   for (const auto& entry : EnumNames<E>::kNames) s += fmt::format("{}{}", s.empty() ? "" : ", ", entry.name);

@@ -46,12 +46,6 @@ SceneObject* FindHandler(SceneObject* object) {
   return nullptr;
 }
 
-bool IsAncestorOrSelf(const SceneObject* ancestor, const SceneObject* object) {
-  for (const SceneObject* o = object; o; o = o->Parent())
-    if (o == ancestor) return true;
-  return false;
-}
-
 }  // namespace
 
 EventSystem* EventSystem::Current() { return g_current; }
@@ -146,9 +140,9 @@ void EventSystem::MoveHover(Pointer& p, SceneObject* current, const PointerEvent
   SceneObject* old = p.hovered.Get();
   if (old == current) return;
   // Exit what the pointer left, enter what it came into; a shared ancestor hears neither.
-  for (SceneObject* o = old; o && !IsAncestorOrSelf(o, current); o = o->Parent())
+  for (SceneObject* o = old; o && !(current && current->IsSelfOrDescendantOf(*o)); o = o->Parent())
     Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
-  for (SceneObject* o = current; o && !(old && IsAncestorOrSelf(o, old)); o = o->Parent())
+  for (SceneObject* o = current; o && !(old && old->IsSelfOrDescendantOf(*o)); o = o->Parent())
     Execute<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
   p.hovered = current;
 }

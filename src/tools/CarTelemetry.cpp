@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -23,10 +22,7 @@ namespace {
 const char* SurfaceName(const Wheel& wheel) {
   if (!wheel.IsGrounded()) return "Air";
   const GroundConfig* config = wheel.CurrentGroundConfig();
-  if (!config) return "Default";
-  for (const auto& entry : engine::EnumNames<GroundType>::kNames)
-    if (entry.value == config->GroundType) return entry.name;
-  return "Default";
+  return config ? engine::EnumToName(config->GroundType, "Default") : "Default";
 }
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }

@@ -6,13 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/platform/PreferenceStore.h"
 #include "support/GameRunner.h"
+#include "tools/CarPlot.h"
 
 namespace {
 
@@ -23,16 +22,22 @@ using test::LoadPng;
 using test::OnPath;
 using test::RunGame;
 
-// The telemetry columns by name, one value per physics step.
+// The telemetry's numeric columns, read the way `zavrin-sim plot` reads them.
 struct Telemetry {
-  std::map<std::string, std::vector<double>> columns;
-  size_t Rows() const { return columns.empty() ? 0 : columns.begin()->second.size(); }
+  Zavrin::PlotData data;
+  size_t Rows() const { return data.time.size(); }
+  const std::vector<float>& Column(const std::string& name) const {
+    for (const auto& series : data.series)
+      if (series.name == name) return series.values;
+    ADD_FAILURE() << "no column " << name;
+    return data.time;
+  }
   // The value of `column` at the first step at or after `time`.
   double At(const std::string& column, double time) const {
-    const std::vector<double>& t = columns.at("time");
-    for (size_t i = 0; i < t.size(); ++i)
-      if (t[i] >= time - 1e-6) return columns.at(column)[i];
-    return columns.at(column).back();
+    const std::vector<float>& values = Column(column);
+    for (size_t i = 0; i < data.time.size(); ++i)
+      if (data.time[i] >= time - 1e-6) return values[i];
+    return values.back();
   }
   // Direction of travel in degrees (0 along +z, positive towards +x) over [from, to].
   double Heading(double from, double to) const {
@@ -41,22 +46,11 @@ struct Telemetry {
 };
 
 bool ReadTelemetry(const std::string& path, Telemetry& out) {
-  std::ifstream in(path);
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  std::vector<std::string> names;
-  std::stringstream header(line);
-  for (std::string cell; std::getline(header, cell, ',');) names.push_back(cell);
-  while (std::getline(in, line)) {
-    std::stringstream row(line);
-    size_t i = 0;
-    for (std::string cell; std::getline(row, cell, ',') && i < names.size(); ++i) {
-      char* end = nullptr;
-      const double v = std::strtod(cell.c_str(), &end);
-      if (end != cell.c_str()) out.columns[names[i]].push_back(v);  // the surface columns are words
-    }
-  }
-  return out.Rows() > 0;
+  std::string reason;
+  const bool ok =
+      Zavrin::ReadPlotCsv(path, {"x", "z", "speed", "steer", "steer_angle", "throttle"}, out.data, reason);
+  EXPECT_TRUE(ok) << path << ": " << reason;
+  return ok && out.Rows() > 0;
 }
 
 // Mean absolute difference (0..1) of two equal-sized pictures over a rectangle given in fractions.

@@ -140,7 +140,7 @@ GeneratedVehicle BoxTrailerModel::Build() const {
   }
   const std::unique_ptr<engine::Mesh> right =
       WheelShape::Build({R, tw, 0.62f, seg, 0, 0}, p_.name + " WheelRight");
-  out.parts.push_back({"WheelLeft.gltf", WheelShape::MirrorX(*right, p_.name + " WheelLeft"), {tyre, rim}});
+  out.parts.push_back({"WheelLeft.gltf", meshkit::MirrorX(*right, p_.name + " WheelLeft"), {tyre, rim}});
   out.parts.push_back({"WheelRight.gltf", right->Clone(), {tyre, rim}});
   out.parts.back().mesh->SetName(p_.name + " WheelRight");
 

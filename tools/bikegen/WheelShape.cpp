@@ -57,22 +57,4 @@ std::unique_ptr<engine::Mesh> WheelShape::Build(const WheelDesign& w, const std:
   return b.Finish(name);
 }
 
-std::unique_ptr<engine::Mesh> WheelShape::MirrorX(const engine::Mesh& m, const std::string& name) {
-  std::vector<Vector3> v = m.Vertices(), n = m.Normals();
-  for (Vector3& p : v) p.x = -p.x;
-  for (Vector3& p : n) p.x = -p.x;
-  auto out = std::make_unique<engine::Mesh>();
-  out->SetName(name);
-  out->SetVertices(v);
-  out->SetNormals(n);
-  out->SetSubMeshCount(m.SubMeshCount());
-  for (int s = 0; s < m.SubMeshCount(); ++s) {
-    std::vector<uint32_t> t = m.Triangles(s);
-    for (size_t i = 0; i + 2 < t.size(); i += 3) std::swap(t[i + 1], t[i + 2]);
-    out->SetTriangles(t, s);
-  }
-  out->RecalculateBounds();
-  return out;
-}
-
 }  // namespace bikegen

@@ -1,7 +1,7 @@
 #pragma once
 // A wheel about the x axis through its centre: tyre (sub-mesh 0), rim with hub and, when asked, a
 // brake disc or a pressed-steel dish (sub-mesh 1), and wire spokes (sub-mesh 2, only with spokes).
-// Its outer face is +x; MirrorX gives the wheel for the other side.
+// Its outer face is +x; meshkit::MirrorX gives the wheel for the other side.
 #include <memory>
 #include <string>
 
@@ -26,8 +26,6 @@ class WheelShape {
   static constexpr int kSpokeSegments = 4;
 
   static std::unique_ptr<engine::Mesh> Build(const WheelDesign& design, const std::string& name);
-  // x mirrored and every triangle turned back to face out.
-  static std::unique_ptr<engine::Mesh> MirrorX(const engine::Mesh& mesh, const std::string& name);
 };
 
 }  // namespace bikegen

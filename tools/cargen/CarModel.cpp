@@ -463,7 +463,7 @@ void CarModel::BuildWheels() {
   wl.file = "WheelL.gltf";
   wl.kind = PartKind::Wheel;
   wl.materials = wr.materials;
-  wl.mesh = WheelMesh::MirrorX(*right, p.id + " Wheel L");
+  wl.mesh = meshkit::MirrorX(*right, p.id + " Wheel L");
   parts_.push_back(std::move(wl));
   parts_.push_back(std::move(wr));
 
@@ -481,7 +481,7 @@ void CarModel::BuildWheels() {
     hub.file = left ? "HubL.gltf" : "HubR.gltf";
     hub.kind = PartKind::Hub;
     hub.materials = {kBrake};
-    hub.mesh = left ? WheelMesh::MirrorX(*hubRight, p.id + " Hub L") : hubRight->Clone();
+    hub.mesh = left ? meshkit::MirrorX(*hubRight, p.id + " Hub L") : hubRight->Clone();
     hub.mesh->SetName(p.id + " " + hub.name);
     parts_.push_back(std::move(hub));
   }

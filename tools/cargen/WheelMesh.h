@@ -1,6 +1,6 @@
 #pragma once
 // A road wheel about the x axis through its centre: tyre (sub-mesh 0) with rounded shoulders, and a
-// rim (sub-mesh 1) with a dished face and five spokes on the +x side. Mirror it for the left side.
+// rim (sub-mesh 1) with a dished face and five spokes on the +x side; meshkit::MirrorX gives the left side.
 #include <memory>
 #include <string>
 
@@ -11,8 +11,6 @@ namespace cargen {
 class WheelMesh {
  public:
   static std::unique_ptr<engine::Mesh> Right(float radius, float width, const std::string& name);
-  // x mirrored and every triangle turned back to face out.
-  static std::unique_ptr<engine::Mesh> MirrorX(const engine::Mesh& mesh, const std::string& name);
 };
 
 }  // namespace cargen

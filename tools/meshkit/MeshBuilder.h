@@ -64,4 +64,7 @@ class MeshBuilder {
   std::vector<std::vector<uint32_t>> subMeshes_;
 };
 
+// The mesh mirrored across x = 0 (a left wheel from a right one), triangles turned to face out again.
+std::unique_ptr<engine::Mesh> MirrorX(const engine::Mesh& mesh, const std::string& name);
+
 }  // namespace meshkit

@@ -41,12 +41,6 @@ constexpr float kFieldOfView = 40;
 
 bool IsScene(const std::string& item) { return item.rfind("scenes/", 0) == 0; }
 
-bool IsUnder(const engine::SceneObject& object, const engine::SceneObject& root) {
-  for (const engine::SceneObject* o = &object; o; o = o->Parent())
-    if (o == &root) return true;
-  return false;
-}
-
 float GroundArea(const engine::Bounds& b) { return 4 * b.extents.x * b.extents.z; }
 
 // What the picture should show: every renderer (under `under`, when given), except a ground plane
@@ -56,7 +50,7 @@ engine::Bounds RenderedBounds(engine::Runtime& runtime, engine::SceneObject* und
   runtime.FindObjectsOfType(renderers);
   std::vector<engine::Bounds> all;
   for (engine::MeshRenderer* r : renderers)
-    if (!under || IsUnder(r->Owner(), *under)) all.push_back(r->Bounds());
+    if (!under || r->Owner().IsSelfOrDescendantOf(*under)) all.push_back(r->Bounds());
   if (all.empty()) return {};
   size_t largest = 0;
   for (size_t i = 1; i < all.size(); ++i)

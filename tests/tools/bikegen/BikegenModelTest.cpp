@@ -126,7 +126,7 @@ TEST(BikegenShapes, WheelCountsBoundsAndMirror) {
     }
   }
   // The dish sits on +x; the mirrored wheel has it on -x, its triangles turned to face out again.
-  const auto left = bikegen::WheelShape::MirrorX(*disc, "left");
+  const auto left = meshkit::MirrorX(*disc, "left");
   ASSERT_EQ(left->VertexCount(), disc->VertexCount());
   for (size_t i = 0; i < left->VertexCount(); ++i) {
     EXPECT_FLOAT_EQ(left->Vertices()[i].x, -disc->Vertices()[i].x);
