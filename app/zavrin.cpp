@@ -239,8 +239,10 @@ int main(int argc, char** argv) {
     });
 
     int frame = 0;
-    std::vector<double> frameCpu;  // ms of CPU per frame: simulation and draw submission, not the swap
-    frameCpu.reserve(frames > 0 ? static_cast<size_t>(frames) : 1 << 16);
+    // ms of CPU per frame (simulation and draw submission, not the swap), kept only for --report:
+    // a long session must not grow a list every frame.
+    std::vector<double> frameCpu;
+    if (report) frameCpu.reserve(frames > 0 ? static_cast<size_t>(frames) : 1 << 16);
     window->Pace();  // starts the frame clock
     double dt = 1.0 / 60.0;
     while (window->PumpEvents()) {
@@ -248,8 +250,9 @@ int main(int argc, char** argv) {
       // script brings its recorded frame times.
       const auto frameStart = std::chrono::steady_clock::now();
       runtime.Frame(input.FrameTime(frames > 0 ? 1.0 / 60.0 : (dt < 0.25 ? dt : 0.25)));
-      frameCpu.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+      if (report)
+        frameCpu.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
       ++frame;
       // After the first frame: the scene's own start-up (a player's camera rig) may bring a camera.
       if (frame == 1 && engine::FreeCamera::AddIfNoCamera(runtime.ActiveScene()))
