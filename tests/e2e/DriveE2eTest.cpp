@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using test::GameRun;
 using test::Image;
 using test::LoadPng;
-using test::OnPath;
+using test::HaveVirtualDisplay;
 using test::RunGame;
 
 // The telemetry's numeric columns, read the way `zavrin-sim plot` reads them.
@@ -69,7 +69,7 @@ float Difference(const Image& a, const Image& b, float x0, float y0, float x1, f
 class DriveE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (OnPath("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    if (!HaveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
     ASSERT_FALSE(test::GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
     dir_ = fs::path(::testing::TempDir()) / ("zavrin-drive-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());

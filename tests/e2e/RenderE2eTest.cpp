@@ -22,7 +22,7 @@ using test::GameBinary;
 using test::GameRun;
 using test::Image;
 using test::LoadPng;
-using test::OnPath;
+using test::HaveVirtualDisplay;
 using test::RunGame;
 
 float Brightness(const std::array<float, 3>& c) { return (c[0] + c[1] + c[2]) / 3.0f; }
@@ -30,7 +30,7 @@ float Brightness(const std::array<float, 3>& c) { return (c[0] + c[1] + c[2]) / 
 class RenderE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (OnPath("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    if (!HaveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
     ASSERT_FALSE(GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
     dir_ = fs::path(::testing::TempDir()) / ("zavrin-e2e-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());

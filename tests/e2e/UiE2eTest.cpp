@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::GameBinary;
 using test::GameRun;
-using test::OnPath;
+using test::HaveVirtualDisplay;
 using test::RunGame;
 using Shot = test::Image;
 
@@ -34,7 +34,7 @@ constexpr std::array<int, 4> kTrackAt60{350, 260, 400, 290};
 class UiE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (OnPath("xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+    if (!HaveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
     ASSERT_FALSE(GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
     const GameRun help = RunGame("--help", false);
     if (help.output.find("--script") == std::string::npos)

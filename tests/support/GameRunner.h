@@ -5,6 +5,8 @@
 // The binary is $ZAVRIN_BIN, else the `zavrin` beside the test program's folder, else on PATH.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,28 +57,84 @@ struct GameRun {
   std::string output;  // standard output and error together
 };
 
-// Starts the game with `args`, under its own virtual display unless `display` is false. xvfb-run
-// picks a free display number; parallel test runs can still race for one, so a display that failed
-// to start is tried again. Mesa and X leak a little at exit: the sanitizer build must not fail the
-// game for it.
+// A virtual X display of its own for one run. Xvfb picks a free display number itself and writes it
+// to a pipe once it accepts connections (-displayfd), so parallel tests never share or race for one
+// (xvfb-run -a guesses a number from lock files, and two runs could end up on the same server, one of
+// them losing its display when the other finished).
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const std::string xvfb = OnPath("Xvfb");
+    int fds[2];
+    if (xvfb.empty() || ::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed by its timeout takes its server along
+      if (FILE* quiet = std::fopen("/dev/null", "w")) {
+        ::dup2(::fileno(quiet), STDOUT_FILENO);
+        ::dup2(::fileno(quiet), STDERR_FILENO);
+      }
+      ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+              "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid_ < 0) {
+      ::close(fds[0]);
+      return;
+    }
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // ":N", or empty when Xvfb could not start.
+  const std::string& Name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+inline bool HaveVirtualDisplay() { return !OnPath("Xvfb").empty(); }
+
+// Starts the game with `args`, on a virtual display of its own unless `display` is false. Mesa and X
+// leak a little at exit: the sanitizer build must not fail the game for it.
 // `env` goes before the command ("ZAVRIN_DATA_DIR=/tmp/x "); `program` is another program of the build.
 inline GameRun RunGame(const std::string& args, bool display = true, const std::string& env = "",
                        const std::string& program = "zavrin") {
   GameRun run;
-  const std::string command =
-      env + " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
-      (display ? "'" + OnPath("xvfb-run") + "' -a -s '-screen 0 1280x720x24' " : std::string()) + "'" +
-      ProgramBinary(program) + "' " + args + " 2>&1";
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) continue;
-    std::array<char, 512> buffer{};
-    run.output.clear();
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (run.output.find("xvfb-run: error") == std::string::npos) break;
+  std::unique_ptr<VirtualDisplay> screen;
+  std::string displayEnv;
+  if (display) {
+    screen = std::make_unique<VirtualDisplay>();
+    if (screen->Name().empty()) {
+      run.output = "the virtual display (Xvfb) did not start";
+      return run;
+    }
+    displayEnv = " DISPLAY=" + screen->Name();
   }
+  const std::string command = env + displayEnv +
+                              " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
+                              ProgramBinary(program) + "' " + args + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 512> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 
