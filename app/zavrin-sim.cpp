@@ -18,6 +18,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/InputMap.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/PreferenceSystem.h"
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
   engine::RegisterEngineTypes();
   Zavrin::RegisterGameTypes();
 
+  // Layers that never meet and the gravity come from the folder the content comes from.
+  engine::PhysicsSettings::LoadProject(assetsRoot);
   if (*run) return RunHeadless(assetsRoot, runScene, runScript, runTelemetry, seconds);
   if (*types) {
     for (const engine::TypeInfo* t : engine::TypeRegistry::Global().All()) {

@@ -35,6 +35,7 @@
 #include "engine/platform/EngineTypes.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/PreferenceSystem.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/Window.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     engine::QualitySettings::UseBuiltIn();
   }
   if (!quality.empty() && !engine::QualitySettings::SetLevel(quality)) return 2;
+  engine::PhysicsSettings::LoadProject(assetsRoot);
 
   engine::WindowOptions options;
   options.width = width;

@@ -48,6 +48,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   from.erase(it);
   parent_ = parent;
   (parent ? parent->children_ : scene_->roots_).push_back(std::move(self));
+  MarkPoseStale();
 
   if (keepWorldPose) {
     SetPosition(worldPosition);
@@ -80,28 +81,41 @@ size_t SceneObject::SiblingIndex() const {
   return 0;
 }
 
-// World poses are worked out from the parent chain on demand; hierarchies in this game are shallow.
-Vector3 SceneObject::Position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void SceneObject::MarkPoseStale() {
+  poseStale_ = true;
+  for (const auto& child : children_)
+    if (!child->poseStale_) child->MarkPoseStale();
 }
 
-Quaternion SceneObject::Rotation() const {
-  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+void SceneObject::RefreshPose() const {
+  const bool unitScale = localScale_ == Vector3::One();
+  if (!parent_) {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    unscaled_ = unitScale;
+  } else {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    worldRotation_ = parent_->Rotation() * localRotation_;
+    unscaled_ = unitScale && parent_->unscaled_;  // the parent is fresh after the two calls above
+  }
+  poseStale_ = false;
 }
 
 Vector3 SceneObject::LossyScale() const {
+  if (Unscaled()) return Vector3::One();
   return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
 }
 
 void SceneObject::SetPosition(const Vector3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void SceneObject::SetRotation(const Quaternion& r) {
-  localRotation_ = parent_ ? Quaternion::Inverse(parent_->Rotation()) * r : r;
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->Rotation()) * r : r);
 }
 
 Matrix4x4 SceneObject::LocalToWorldMatrix() const {
+  if (Unscaled()) return Matrix4x4::TRS(worldPosition_, worldRotation_, Vector3::One());
   const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   return parent_ ? parent_->LocalToWorldMatrix() * local : local;
 }
@@ -116,11 +130,13 @@ Vector3 InverseScale(const Vector3& v, const Vector3& s) {
 }  // namespace
 
 Vector3 SceneObject::TransformPoint(const Vector3& local) const {
+  if (Unscaled()) return worldPosition_ + worldRotation_ * local;
   const Vector3 inParent = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
   return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
 Vector3 SceneObject::InverseTransformPoint(const Vector3& world) const {
+  if (Unscaled()) return Quaternion::Inverse(worldRotation_) * (world - worldPosition_);
   const Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
   return InverseScale(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
 }
@@ -130,11 +146,13 @@ Vector3 SceneObject::InverseTransformDirection(const Vector3& world) const {
 }
 
 Vector3 SceneObject::TransformVector(const Vector3& local) const {
+  if (Unscaled()) return worldRotation_ * local;
   const Vector3 inParent = localRotation_ * Vector3::Scale(localScale_, local);
   return parent_ ? parent_->TransformVector(inParent) : inParent;
 }
 
 Vector3 SceneObject::InverseTransformVector(const Vector3& world) const {
+  if (Unscaled()) return Quaternion::Inverse(worldRotation_) * world;
   const Vector3 inParent = parent_ ? parent_->InverseTransformVector(world) : world;
   return InverseScale(Quaternion::Inverse(localRotation_) * inParent, localScale_);
 }

@@ -58,15 +58,31 @@ class SceneObject : public Object {
   const Vector3& LocalPosition() const { return localPosition_; }
   const Quaternion& LocalRotation() const { return localRotation_; }
   const Vector3& LocalScale() const { return localScale_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quaternion& r) { localRotation_ = r; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    PoseChanged();
+  }
+  void SetLocalRotation(const Quaternion& r) {
+    localRotation_ = r;
+    PoseChanged();
+  }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    PoseChanged();
+  }
   Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e.x, e.y, e.z); }
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e.x, e.y, e.z)); }
 
-  // World pose.
-  Vector3 Position() const;
-  Quaternion Rotation() const;
+  // World pose. Kept from the last time it was asked for until this object or one above it moves:
+  // wheels, cameras and renderers ask many times a step.
+  Vector3 Position() const {
+    if (poseStale_) RefreshPose();
+    return worldPosition_;
+  }
+  Quaternion Rotation() const {
+    if (poseStale_) RefreshPose();
+    return worldRotation_;
+  }
   Vector3 LossyScale() const;
   Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetPosition(const Vector3& p);
@@ -116,6 +132,20 @@ class SceneObject : public Object {
   friend class Runtime;
   SceneObject(Scene& scene, std::string name);
 
+  // This object and everything below it must work their world poses out again. Stops where the
+  // pose is already stale: below a stale object everything is stale too.
+  void PoseChanged() {
+    if (!poseStale_) MarkPoseStale();
+  }
+  void MarkPoseStale();
+  void RefreshPose() const;
+  // Whether this object and every one above it have a scale of exactly one: then its frame is its
+  // world position and rotation, and points convert with one rotation.
+  bool Unscaled() const {
+    if (poseStale_) RefreshPose();
+    return unscaled_;
+  }
+
   template <typename T>
   static T* FirstOf(const SceneObject& o);
   template <typename T>
@@ -131,6 +161,10 @@ class SceneObject : public Object {
   Vector3 localPosition_ = Vector3::Zero();
   Quaternion localRotation_ = Quaternion::Identity();
   Vector3 localScale_ = Vector3::One();
+  mutable Vector3 worldPosition_ = Vector3::Zero();
+  mutable Quaternion worldRotation_ = Quaternion::Identity();
+  mutable bool poseStale_ = true;
+  mutable bool unscaled_ = true;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;

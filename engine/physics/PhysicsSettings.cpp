@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/assets/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
@@ -100,10 +101,14 @@ std::optional<PhysicsSettings>& ProjectSlot() {
 
 const PhysicsSettings& PhysicsSettings::Project() {
   auto& slot = ProjectSlot();
-  if (!slot) slot = Load(FileSystem::Real(), kProjectFile);
+  if (!slot) slot = Load(FileSystem::Real(), AssetPaths::DefaultRoot() + "/" + kProjectFile);
   return *slot;
 }
 
 void PhysicsSettings::SetProject(const PhysicsSettings& settings) { ProjectSlot() = settings; }
+
+void PhysicsSettings::LoadProject(const std::string& assetsRoot) {
+  SetProject(Load(FileSystem::Real(), assetsRoot + "/" + kProjectFile));
+}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Project-wide physics settings: gravity, which of the 32 layers collide with which, and whether
-// queries hit triggers by default. Read from assets/settings/physics.json when the project has one:
+// queries hit triggers by default. Read from settings/physics.json in the assets folder when the
+// project has one:
 //   {"gravity": [0, -9.81, 0], "ignoredLayerPairs": [[8, 9], [8, 8]], "queriesHitTriggers": true}
 // Every key is optional; a missing file means the defaults.
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace engine {
 class FileSystem;
 
 struct PhysicsSettings {
-  static constexpr const char* kProjectFile = "assets/settings/physics.json";
+  static constexpr const char* kProjectFile = "settings/physics.json";  // in the assets folder
   static constexpr int kLayerCount = 32;
 
   Vector3 gravity{0.0f, -9.81f, 0.0f};
@@ -34,10 +35,12 @@ struct PhysicsSettings {
   // is logged and gives the defaults.
   static PhysicsSettings Load(FileSystem& fs, const std::string& path);
 
-  // What new worlds start with: loaded from kProjectFile (relative to the working folder) on first
-  // use unless the game set them first.
+  // What new worlds start with: loaded from kProjectFile in AssetPaths::DefaultRoot() on first use
+  // unless the game set them first.
   static const PhysicsSettings& Project();
   static void SetProject(const PhysicsSettings& settings);
+  // The project's settings from another assets folder (the game's --assets).
+  static void LoadProject(const std::string& assetsRoot);
 
  private:
   uint32_t masks_[kLayerCount];

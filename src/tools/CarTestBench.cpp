@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "engine/assets/FileAssetStore.h"
+#include "engine/assets/LayerTable.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/assets/Template.h"
 #include "engine/core/AnimationCurve.h"
@@ -78,6 +79,9 @@ CodeCarCourse::CodeCarCourse() : store_(std::make_unique<Store>()) {
   store_->wheel =
       store_->assets.Add("meshes/bench car wheel", engine::PrimitiveMeshes::Box({0.25f, 0.66f, 0.66f}));
   auto* game = store_->assets.Add("GameSettings", std::make_unique<GameSettings>());
+  // The detection boxes go on the project's layer, as in the game's own settings.
+  const int detection = engine::LayerTable::Global().NameToLayer("AiDetection");
+  if (detection >= 0) game->LayerForAiDetection = detection;
   auto* settings = store_->assets.Add("Settings", std::make_unique<Settings>());
   settings->GameSettings = game;
 }

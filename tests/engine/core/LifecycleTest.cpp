@@ -1,9 +1,11 @@
 // Lifecycle hooks, references, activation, destruction and copies of scene objects.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Matrix4x4.h"
 #include "engine/core/TypeRegistry.h"
 #include "support/SceneTestContext.h"
 
@@ -252,6 +254,72 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPoseAndRefusesCycles) {
   a->SetParent(b);
   EXPECT_TRUE(ctx.log.Contains("cannot become a child of its own descendant"));
   EXPECT_EQ(a->Parent(), nullptr);
+}
+
+// The world pose worked out from the local poses of the chain, as matrices, independent of any
+// pose kept by the objects themselves.
+engine::Matrix4x4 ChainMatrix(const engine::SceneObject& o) {
+  const engine::Matrix4x4 local = engine::Matrix4x4::TRS(o.LocalPosition(), o.LocalRotation(), o.LocalScale());
+  return o.Parent() ? ChainMatrix(*o.Parent()) * local : local;
+}
+engine::Quaternion ChainRotation(const engine::SceneObject& o) {
+  return o.Parent() ? ChainRotation(*o.Parent()) * o.LocalRotation() : o.LocalRotation();
+}
+
+// Every kind of change above an object reaches its world pose, whenever the pose was last read.
+TEST_F(LifecycleTest, WorldPosesFollowEveryChangeAboveThem) {
+  auto* root = ctx.Create("root");
+  auto* mid = ctx.Create("mid", root);
+  auto* leaf = ctx.Create("leaf", mid);
+  auto* other = ctx.Create("other");
+  root->SetPosition({1, 2, 3});
+  mid->SetLocalPosition({0, 1, 2});
+  mid->SetLocalRotation(engine::Quaternion::AngleAxis(30, engine::Vector3::Up()));
+  leaf->SetLocalPosition({0.5f, 0, 1});
+  other->SetPosition({-4, 0, 0});
+  other->SetRotation(engine::Quaternion::AngleAxis(-60, engine::Vector3::Right()));
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"the root moves", [&] { root->SetPosition({7, -1, 2}); }},
+      {"the root turns", [&] { root->SetRotation(engine::Quaternion::AngleAxis(75, engine::Vector3::Up())); }},
+      {"the middle turns", [&] { mid->SetLocalEulerAngles({10, 20, 30}); }},
+      {"the leaf moves in its parent", [&] { leaf->SetLocalPosition({1, 1, 1}); }},
+      {"the root is scaled unevenly", [&] { root->SetLocalScale({2, 1, 0.5f}); }},
+      {"the scale is taken back", [&] { root->SetLocalScale(engine::Vector3::One()); }},
+      {"the leaf changes parent, keeping its pose", [&] { leaf->SetParent(other); }},
+      {"the new parent moves", [&] { other->SetPosition({0, 5, 0}); }},
+      {"the leaf goes back without keeping its pose", [&] { leaf->SetParent(mid, false); }},
+  };
+  const engine::Vector3 probe{0.25f, -0.5f, 2};
+  for (const Change& change : changes) {
+    (void)leaf->Position();  // read before the change, so any kept pose is the old one
+    change.apply();
+    const engine::Matrix4x4 world = ChainMatrix(*leaf);
+    const engine::Vector3 expected = world.MultiplyPoint3x4(engine::Vector3::Zero());
+    const engine::Vector3 position = leaf->Position();
+    const engine::Vector3 point = leaf->TransformPoint(probe);
+    const engine::Vector3 expectedPoint = world.MultiplyPoint3x4(probe);
+    const engine::Vector3 back = leaf->InverseTransformPoint(expectedPoint);
+    const engine::Vector3 forward = leaf->Forward();
+    const engine::Vector3 expectedForward = ChainRotation(*leaf) * engine::Vector3::Forward();
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(position[axis], expected[axis], 1e-4f) << change.what;
+      EXPECT_NEAR(point[axis], expectedPoint[axis], 1e-4f) << change.what;
+      EXPECT_NEAR(back[axis], probe[axis], 1e-4f) << change.what;
+      EXPECT_NEAR(forward[axis], expectedForward[axis], 1e-4f) << change.what;
+    }
+  }
+  // A copy starts from its own local pose, not from anything its original kept.
+  (void)mid->Position();
+  engine::SceneObject* copy = ctx.runtime.Instantiate(*mid, other);
+  engine::SceneObject* copiedLeaf = copy->FindChild("leaf");
+  ASSERT_NE(copiedLeaf, nullptr);
+  const engine::Vector3 expected = ChainMatrix(*copiedLeaf).MultiplyPoint3x4(engine::Vector3::Zero());
+  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(copiedLeaf->Position()[axis], expected[axis], 1e-4f);
 }
 
 TEST_F(LifecycleTest, BadLayersAreRefused) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/AssetPaths.h"
+#include "engine/assets/LayerTable.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/FileSystem.h"
@@ -77,3 +79,21 @@ TEST(PhysicsSettings, LoadsTheFileOrFallsBackToDefaults) {
 }
 
 }  // namespace
+
+// The project's own file: the vehicles' detection boxes (only ever hit by rays) meet nothing, while
+// cars still meet the road and each other.
+TEST(PhysicsSettings, TheProjectKeepsTheDetectionLayerOutOfEveryPair) {
+  const std::string path = engine::AssetPaths::DefaultRoot() + "/" + PhysicsSettings::kProjectFile;
+  engine::LogCapture log;
+  const PhysicsSettings project = PhysicsSettings::Load(engine::FileSystem::Real(), path);
+  EXPECT_EQ(log.ErrorCount(), 0) << "the project's physics settings should read cleanly";
+  const int detection = engine::LayerTable::Global().NameToLayer("AiDetection");
+  const int vehicle = engine::LayerTable::Global().NameToLayer("Vehicle");
+  const int road = engine::LayerTable::Global().NameToLayer("Road");
+  ASSERT_GE(detection, 0);
+  for (int layer = 0; layer < PhysicsSettings::kLayerCount; ++layer)
+    EXPECT_FALSE(project.LayersCollide(detection, layer)) << "layer " << layer;
+  EXPECT_TRUE(project.LayersCollide(vehicle, road));
+  EXPECT_TRUE(project.LayersCollide(vehicle, vehicle));
+  EXPECT_FLOAT_EQ(project.gravity.y, -9.81f);
+}
