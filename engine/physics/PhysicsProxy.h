@@ -13,6 +13,7 @@ struct PhysicsProxy {
   Kind kind = Kind::Static;
   bool dynamic = false;              // a body that is not kinematic
   bool onBody = false;               // a trigger following a body
+  bool queryOnly = false;            // meets no layer: kept out of pair finding, seen by queries only
   uint32_t layers = 0;               // bit per layer of the colliders it carries
   uint32_t collidesWith = 0;         // union of those layers' collision masks
   const RigidBody* owner = nullptr;  // the body it belongs to (bodies and their triggers)

@@ -272,6 +272,8 @@ PhysicsWorld::Bullet::Bullet() {
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxBox);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   broadphase.m_deferedcollide = true;
+  queries.m_deferedcollide = true;
+  queries.getOverlappingPairCache()->setOverlapFilterCallback(&noPairs);
   gContactAddedCallback = &OnContactAdded;
   gCompoundChildShapePairCallback = &ChildPairAllowed;
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
@@ -463,16 +465,59 @@ RigidBody* PhysicsWorld::FindBodyFor(const Collider& c) const {
   return nullptr;
 }
 
+namespace {
+void ObjectAabb(const btCollisionObject& object, btVector3& lo, btVector3& hi) {
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+}
+}  // namespace
+
 void PhysicsWorld::AddObject(btCollisionObject& object) {
+  auto* p = ProxyOf(&object);
+  if (p && p->queryOnly) {
+    btVector3 lo, hi;
+    ObjectAabb(object, lo, hi);
+    object.setBroadphaseHandle(bt_->queries.createProxy(lo, hi, object.getCollisionShape()->getShapeType(),
+                                                        &object, btBroadphaseProxy::DefaultFilter,
+                                                        btBroadphaseProxy::AllFilter, &bt_->dispatcher));
+    return;
+  }
   bt_->world.addCollisionObject(&object);
   // Static things never need testing against sleeping bodies; active ones do.
-  auto* p = ProxyOf(&object);
   if (p && (p->kind == PhysicsProxy::Kind::Static || (p->kind == PhysicsProxy::Kind::Trigger && !p->onBody)))
     object.forceActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::RemoveObject(btCollisionObject& object) {
-  if (object.getBroadphaseHandle()) bt_->world.removeCollisionObject(&object);
+  btBroadphaseProxy* handle = object.getBroadphaseHandle();
+  if (!handle) return;
+  const PhysicsProxy* p = ProxyOf(&object);
+  if (p && p->queryOnly) {
+    bt_->queries.destroyProxy(handle, &bt_->dispatcher);
+    object.setBroadphaseHandle(nullptr);
+    return;
+  }
+  bt_->world.removeCollisionObject(&object);
+}
+
+void PhysicsWorld::UpdateAabb(btCollisionObject& object) const {
+  btBroadphaseProxy* handle = object.getBroadphaseHandle();
+  if (!handle) return;
+  const PhysicsProxy* p = ProxyOf(&object);
+  if (p && p->queryOnly) {
+    btVector3 lo, hi;
+    ObjectAabb(object, lo, hi);
+    bt_->queries.setAabb(handle, lo, hi, &bt_->dispatcher);
+  } else {
+    bt_->world.updateSingleAabb(&object);
+  }
+}
+
+void PhysicsWorld::RefreshQueryOnly() const {
+  if (!queryFollowersStale_) return;
+  queryFollowersStale_ = false;
+  for (RigidBody* rb : bodies_)
+    for (Collider* c : rb->colliders_)
+      if (c->builtTrigger_ && c->object_ && c->proxy_.queryOnly) FollowBody(*c);
 }
 
 void PhysicsWorld::RefreshProxy(PhysicsProxy& proxy, uint32_t layers) {
@@ -546,6 +591,7 @@ void PhysicsWorld::MakeStandalone(Collider& c) {
   o.setRestitution(c.bounciness);
   c.layer_ = c.Owner().Layer();
   RefreshProxy(p, 1u << c.layer_);
+  p.queryOnly = p.kind != PhysicsProxy::Kind::Controller && p.collidesWith == 0;
   // Pose now, so queries made before the next step see it.
   if (c.body_) {
     FollowBody(c);
@@ -864,7 +910,7 @@ void PhysicsWorld::PollChanges() {
 
 // --- the step --------------------------------------------------------------------------------------
 
-void PhysicsWorld::FollowBody(Collider& c) {
+void PhysicsWorld::FollowBody(Collider& c) const {
   if (!c.object_ || !c.body_ || !c.body_->body_) return;
   RigidBody& rb = *c.body_;
   const btTransform objectPose =
@@ -874,6 +920,10 @@ void PhysicsWorld::FollowBody(Collider& c) {
   RelativePose(rb.Owner(), c.Owner(), p, r);
   const Vector3 offset = r * Vector3::Scale(c.Owner().LossyScale(), c.ShapeCenter());
   c.object_->setWorldTransform(objectPose * Pose(p + offset, r));
+  if (c.proxy_.queryOnly) {
+    UpdateAabb(*c.object_);  // the step refits only the objects of the pair search
+    return;
+  }
   c.object_->forceActivationState(rb.body_->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING);
 }
 
@@ -933,8 +983,13 @@ void PhysicsWorld::SyncBodiesIn(float dt) {
       }
       if (changed) compound->recalculateLocalAabb();
     }
-    for (Collider* c : rb->colliders_)
-      if (c->builtTrigger_) FollowBody(*c);
+    for (Collider* c : rb->colliders_) {
+      if (!c->builtTrigger_) continue;
+      if (c->proxy_.queryOnly)
+        queryFollowersStale_ = true;  // followed when a query comes
+      else
+        FollowBody(*c);
+    }
   }
 }
 
@@ -949,7 +1004,7 @@ void PhysicsWorld::SyncStandalone() {
     c->poseR_ = r;
     const Vector3 offset = r * Vector3::Scale(so.LossyScale(), c->ShapeCenter());
     c->object_->setWorldTransform(Pose(p + offset, c->IsController() ? Quaternion::Identity() : r));
-    bt_->world.updateSingleAabb(c->object_.get());
+    UpdateAabb(*c->object_);
   }
 }
 

@@ -121,6 +121,7 @@ class PhysicsWorld : public RuntimeSystem {
   void DetachFromBody(Collider& collider);
   void AddObject(btCollisionObject& object);
   void RemoveObject(btCollisionObject& object);
+  void UpdateAabb(btCollisionObject& object) const;  // in whichever tree holds it
   void RefreshProxy(PhysicsProxy& proxy, uint32_t layers);
   RigidBody* FindBodyFor(const Collider& collider) const;
   void PollChanges();
@@ -128,7 +129,9 @@ class PhysicsWorld : public RuntimeSystem {
   // Step phases.
   void SyncBodiesIn(float dt);
   void SyncStandalone();
-  void FollowBody(Collider& trigger);
+  void FollowBody(Collider& trigger) const;
+  // Brings the query-only objects that follow bodies to their bodies' poses, once after they moved.
+  void RefreshQueryOnly() const;
   void WriteBodiesOut();
   void CollectReports();
   void Dispatch();
@@ -159,6 +162,7 @@ class PhysicsWorld : public RuntimeSystem {
   bool dirty_ = false;
   bool bodiesNest_ = false;
   bool stepping_ = false;
+  mutable bool queryFollowersStale_ = false;
   bool dispatching_ = false;
   bool dead_ = false;
   uint64_t steps_ = 0;

@@ -34,6 +34,11 @@ struct TriggerAwareBoxBoxCreateFunc : btCollisionAlgorithmCreateFunc {
                                                  const btCollisionObjectWrapper* w1) override;
 };
 
+// The query tree never makes pairs.
+struct NoPairs : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
+};
+
 struct PhysicsWorld::Bullet {
   Bullet();
   TriggerAwareBoxBoxCreateFunc boxBox;  // outlives the dispatcher that points at it
@@ -43,6 +48,11 @@ struct PhysicsWorld::Bullet {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   OverlapFilter filter;
+  // Objects on a layer that meets no layer (a vehicle's detection box): only rays and sweeps look
+  // for them, so they stay out of the pair search and the step's refits; their boxes are brought up
+  // to date when a query comes.
+  btDbvtBroadphase queries;
+  NoPairs noPairs;
   btEmptyShape empty;  // bodies without colliders
   // Shapes replaced since the last flush; Bullet may still point at them until the bodies rebuild.
   std::vector<std::unique_ptr<btCollisionShape>> retired;

@@ -36,8 +36,10 @@ struct PhysicsWorld::CandidateCallback : btBroadphaseRayCallback {
 template <typename Visit>
 void PhysicsWorld::ForEachCandidate(const Vector3& from, const Vector3& to, const Vector3& halfExtent,
                                     Visit&& visit) const {
+  RefreshQueryOnly();
   CandidateCallback<std::remove_reference_t<Visit>> callback(ToBt(from), ToBt(to), visit);
   bt_->broadphase.rayTest(ToBt(from), ToBt(to), callback, -ToBt(halfExtent), ToBt(halfExtent));
+  bt_->queries.rayTest(ToBt(from), ToBt(to), callback, -ToBt(halfExtent), ToBt(halfExtent));
 }
 
 namespace {
@@ -118,6 +120,13 @@ float PhysicsWorld::ClampDistance(const Vector3& origin, float maxDistance) cons
   // Far enough to leave everything there is, short enough to keep the ray's precision.
   btVector3 lo, hi;
   bt_->broadphase.getBroadphaseAabb(lo, hi);
+  if (bt_->queries.m_sets[0].m_root) {
+    RefreshQueryOnly();
+    btVector3 qlo, qhi;
+    bt_->queries.getBroadphaseAabb(qlo, qhi);
+    lo.setMin(qlo);
+    hi.setMax(qhi);
+  }
   const btVector3 o = ToBt(origin);
   float reach = 0;
   for (int i = 0; i < 8; ++i) {

@@ -84,6 +84,7 @@ void RigidBody::Teleport() {
   b->setInterpolationWorldTransform(pose);
   b->activate(true);
   if (b->getBroadphaseHandle()) world_->Native()->updateSingleAabb(b);
+  world_->queryFollowersStale_ = true;  // its query-only boxes follow at the next query
 }
 
 void RigidBody::MovePosition(const Vector3& p) {

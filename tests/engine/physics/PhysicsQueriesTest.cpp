@@ -148,6 +148,57 @@ TEST_F(PhysicsQueries, LayerMatrixDecidesWhatCollides) {
   EXPECT_LT(box->Position().y, -1.0f);
 }
 
+// Counts what its object's triggers report.
+class TriggerCount : public engine::Component {
+ public:
+  void OnTriggerEnter(engine::Collider&) override { ++enters; }
+  int enters = 0;
+};
+
+// A layer that meets no layer leaves its objects out of the pair search, yet rays still find them
+// where they are: on a moving body, after a teleport, and standing alone after a move.
+TEST_F(PhysicsQueries, ObjectsOnALayerThatMeetsNothingAreFoundWhereTheyAre) {
+  constexpr int kAlone = 9;
+  engine::PhysicsSettings s;
+  for (int layer = 0; layer < engine::PhysicsSettings::kLayerCount; ++layer) s.IgnoreLayerCollision(kAlone, layer);
+  world->SetSettings(s);
+  CreateFloor(0.0f);
+  engine::SceneObject* car = CreateBox({0, 0.5f, 0}, {1, 1, 1}, 100.0f, "Car");
+  Body(car)->useGravity = false;
+  auto* count = car->AddComponent<TriggerCount>();
+  engine::SceneObject* box = scene.CreateObject("Detection", car);
+  box->SetLayer(kAlone);
+  auto* boxCollider = box->AddComponent<engine::BoxCollider>();
+  boxCollider->size = {2, 2, 2};  // reaches into the floor
+  boxCollider->isTrigger = true;
+  engine::SceneObject* post = CreateBox({0, 0.5f, 20}, Vector3::One(), 0.0f, "Post");
+  post->SetLayer(kAlone);
+  const uint32_t mask = 1u << kAlone;
+  auto nearestAlongX = [&](float z) {
+    RaycastHit hit;
+    const bool found = world->Raycast({-50, 0.5f, z}, {1, 0, 0}, hit, 200.0f, mask, QueryTriggerInteraction::Collide);
+    return found ? -50 + hit.distance : 1e9f;
+  };
+
+  Step();
+  Body(car)->SetVelocity({5, 0, 0});
+  Step(25);  // half a second at 5 m/s
+  const float x = car->Position().x;
+  ASSERT_GT(x, 2.0f);
+  EXPECT_NEAR(nearestAlongX(0), x - 1, 1e-3f) << "the box is where its body is now";
+  Body(car)->SetPosition({-20, 0.5f, 0});
+  EXPECT_NEAR(nearestAlongX(0), -21, 1e-3f) << "and where it was put, before any step";
+  post->SetPosition({30, 0.5f, 20});
+  Step();
+  EXPECT_NEAR(nearestAlongX(20), 29.5f, 1e-2f) << "a lone object is found where it was moved";
+  EXPECT_EQ(count->enters, 0) << "a layer that meets nothing reports nothing";
+
+  // Once the layer meets the floor's again, the box is back in the pair search.
+  world->SetSettings(engine::PhysicsSettings{});
+  Step(2);
+  EXPECT_EQ(count->enters, 1);
+}
+
 engine::Mesh* MakeQuad(engine::MemoryAssetStore& store, float height) {
   auto mesh = std::make_unique<engine::Mesh>();
   mesh->SetVertices({{-5, height, -5}, {-5, height, 5}, {5, height, 5}, {5, height, -5}});
