@@ -159,6 +159,9 @@ struct Group {
   CurveLanes<F> fx, fy;
   M contact, mayHold, ellipse;
   bool anyBrake, anyMayHold, anyEllipse;
+  // Whether the tyres' impulses are summed for pushing the ground back: only a ground with mass is
+  // pushed, and vehicles solved side by side never stand on one.
+  bool pushesGround = true;
 
   // State carried through the sub-steps.
   F omega, holdTime, driftN;
@@ -257,9 +260,7 @@ template <class F>
         g.mayHold & (planeSpeed2 < Splat<F>(VehicleWheelSolver::kHoldSpeed * VehicleWheelSolver::kHoldSpeed));
     g.holdTime = lanes::Keep(touching & slow, g.holdTime + Splat<F>(h));
     hold = touching & (g.holdTime >= Splat<F>(VehicleWheelSolver::kHoldDelay));
-  } else {
-    g.holdTime = Splat<F>(0);
-  }
+  }  // else the hold time was cleared before the sub-steps
 
   // Slope of the forward curve where the tyre is now (zero past the extremum), on a rolling wheel.
   const F q = absSigma * g.fx.invSlip;
@@ -381,7 +382,8 @@ template <class F, int kGroups>
       impulse = {impulse.x + j.x, impulse.y + j.y, impulse.z + j.z};
       torque = {torque.x + t.x, torque.y + t.y, torque.z + t.z};
     }
-    g.groundImpulse = {g.groundImpulse.x + j.x, g.groundImpulse.y + j.y, g.groundImpulse.z + j.z};
+    if (g.pushesGround)
+      g.groundImpulse = {g.groundImpulse.x + j.x, g.groundImpulse.y + j.y, g.groundImpulse.z + j.z};
     g.sigma = Select(sc.touching, sc.sigma, g.sigma);
     g.alpha = Select(sc.touching, sc.alpha, g.alpha);
     g.load = Select(sc.touching, sc.load, g.load);
@@ -427,6 +429,8 @@ template <class F, int kGroups>
   linear = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
   angular = linear;
   if (SpinInTheAir<F, kGroups>(groups, substeps)) return;
+  for (int gi = 0; gi < kGroups; ++gi)
+    if (!groups[gi].anyMayHold) groups[gi].holdTime = Splat<F>(0);
   Scratch<F> scratch[kGroups];
   for (int step = 0; step < substeps; ++step)
     Substep<F, kGroups>(groups, body, scratch, h, invH, holdCorrection, linear, angular);
@@ -445,6 +449,8 @@ template <class F>
   }
   const bool airA = SpinInTheAir<F, 1>(&groups[0], substeps);
   const bool airB = SpinInTheAir<F, 1>(&groups[1], substeps);
+  for (int k = 0; k < 2; ++k)
+    if (!groups[k].anyMayHold) groups[k].holdTime = Splat<F>(0);
   Scratch<F> scratchA[1], scratchB[1];
   if (!airA && !airB) {
     for (int step = 0; step < substeps; ++step) {
@@ -675,6 +681,7 @@ void SetPair(Group<lanes::F8>& group, BodyLanes<lanes::F8>& lanesBody, const Whe
     SetWheel(group, kHalf + static_cast<int>(i), *wheelsB[i], bodyB, h, drivenB);
   SetBody(lanesBody, 0, bodyA, h);
   SetBody(lanesBody, kHalf, bodyB, h);
+  group.pushesGround = false;
 }
 
 void GetPair(const Group<lanes::F8>& group, const Vec3Lanes<lanes::F8>& linear,

@@ -89,7 +89,8 @@ class VehicleWheelSolver {
 
   // Two vehicles of at most kMaxPairWheels wheels each, with the same step and sub-steps, side by
   // side in one pass: each gets exactly what Solve would give it alone, for less than two calls
-  // cost where the processor has wide registers (PairsPay).
+  // cost where the processor has wide registers (PairsPay). For vehicles on ground that nothing
+  // pushes (static or kinematic): the wheels' groundImpulse is not summed and stays zero.
   static constexpr size_t kMaxPairWheels = 4;
   static void SolvePair(const WheelSolverBody& bodyA, std::span<WheelSolverWheel* const> wheelsA,
                         const WheelSolverBody& bodyB, std::span<WheelSolverWheel* const> wheelsB, float dt,
