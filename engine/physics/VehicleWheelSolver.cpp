@@ -26,7 +26,11 @@ template <>
 struct LaneSet<lanes::F8> {
   using M = lanes::M8;
   static constexpr int kWidth = 8;
-  [[gnu::always_inline]] static lanes::F8 Splat(float x) { return lanes::F8{x, x, x, x, x, x, x, x}; }
+  // One broadcast: an initialiser list of a value in a register can turn into eight inserts.
+  [[gnu::always_inline]] static lanes::F8 Splat(float x) {
+    const lanes::F8 first{x, 0, 0, 0, 0, 0, 0, 0};
+    return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
 };
 template <class F>
 [[gnu::always_inline]] inline F Splat(float x) {
@@ -195,7 +199,7 @@ struct BodyLanes {
 
 // The forces every wheel of the group would make at the present velocity, slip friction only.
 template <class F>
-[[gnu::always_inline]] inline void TyreForces(Group<F>& g, const BodyLanes<F>& body, float h,
+[[gnu::always_inline]] inline void TyreForces(Group<F>& g, const BodyLanes<F>& body, const F& hv,
                                               Scratch<F>& out) {
   using M = typename LaneSet<F>::M;
   // Where the wheel meets the cached contact plane along the suspension axis.
@@ -258,7 +262,7 @@ template <class F>
     const F planeSpeed2 = vx * vx + vy * vy;
     const M slow =
         g.mayHold & (planeSpeed2 < Splat<F>(VehicleWheelSolver::kHoldSpeed * VehicleWheelSolver::kHoldSpeed));
-    g.holdTime = lanes::Keep(touching & slow, g.holdTime + Splat<F>(h));
+    g.holdTime = lanes::Keep(touching & slow, g.holdTime + hv);
     hold = touching & (g.holdTime >= Splat<F>(VehicleWheelSolver::kHoldDelay));
   }  // else the hold time was cleared before the sub-steps
 
@@ -301,17 +305,17 @@ template <class F>
 
 // One sub-step of the wheels of one body (its groups share the body's velocity).
 template <class F, int kGroups>
-[[gnu::always_inline]] inline void Substep(Group<F>* groups, BodyLanes<F>& body, Scratch<F>* scratch, float h,
-                                           float invH, float holdCorrection, Vec3Lanes<F>& linear,
+// `hv` is the sub-step in every lane, made once: a broadcast inside the loop can cost eight inserts.
+[[gnu::always_inline]] inline void Substep(Group<F>* groups, BodyLanes<F>& body, Scratch<F>* scratch,
+                                           const F& hv, float invH, float holdCorrection, Vec3Lanes<F>& linear,
                                            Vec3Lanes<F>& angular) {
   using M = typename LaneSet<F>::M;
-  const F hv = Splat<F>(h);
   // The body falls in the prediction as it will in the solver.
   body.v = {body.v.x + body.fall.x, body.v.y + body.fall.y, body.v.z + body.fall.z};
   // Every wheel sees the same velocity; the impulses are summed and applied together.
   M special = M{};
   for (int gi = 0; gi < kGroups; ++gi) {
-    TyreForces(groups[gi], body, h, scratch[gi]);
+    TyreForces(groups[gi], body, hv, scratch[gi]);
     special |= scratch[gi].hold | scratch[gi].bottom;
   }
   // Constraints acting together share the correction, so they never overshoot it.
@@ -432,8 +436,9 @@ template <class F, int kGroups>
   for (int gi = 0; gi < kGroups; ++gi)
     if (!groups[gi].anyMayHold) groups[gi].holdTime = Splat<F>(0);
   Scratch<F> scratch[kGroups];
+  const F hv = Splat<F>(h);
   for (int step = 0; step < substeps; ++step)
-    Substep<F, kGroups>(groups, body, scratch, h, invH, holdCorrection, linear, angular);
+    Substep<F, kGroups>(groups, body, scratch, hv, invH, holdCorrection, linear, angular);
 }
 
 // Two bodies at once, each with its own group: their sub-steps interleave, so the processor works
@@ -452,17 +457,18 @@ template <class F>
   for (int k = 0; k < 2; ++k)
     if (!groups[k].anyMayHold) groups[k].holdTime = Splat<F>(0);
   Scratch<F> scratchA[1], scratchB[1];
+  const F hv = Splat<F>(h);
   if (!airA && !airB) {
     for (int step = 0; step < substeps; ++step) {
-      Substep<F, 1>(&groups[0], bodies[0], scratchA, h, invH, holdCorrection, linear[0], angular[0]);
-      Substep<F, 1>(&groups[1], bodies[1], scratchB, h, invH, holdCorrection, linear[1], angular[1]);
+      Substep<F, 1>(&groups[0], bodies[0], scratchA, hv, invH, holdCorrection, linear[0], angular[0]);
+      Substep<F, 1>(&groups[1], bodies[1], scratchB, hv, invH, holdCorrection, linear[1], angular[1]);
     }
   } else if (!airA) {
     for (int step = 0; step < substeps; ++step)
-      Substep<F, 1>(&groups[0], bodies[0], scratchA, h, invH, holdCorrection, linear[0], angular[0]);
+      Substep<F, 1>(&groups[0], bodies[0], scratchA, hv, invH, holdCorrection, linear[0], angular[0]);
   } else if (!airB) {
     for (int step = 0; step < substeps; ++step)
-      Substep<F, 1>(&groups[1], bodies[1], scratchB, h, invH, holdCorrection, linear[1], angular[1]);
+      Substep<F, 1>(&groups[1], bodies[1], scratchB, hv, invH, holdCorrection, linear[1], angular[1]);
   }
 }
 
