@@ -95,6 +95,12 @@ class SceneObject : public Object {
   Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
   Vector3 Right() const { return Rotation() * Vector3::Right(); }
   Vector3 Up() const { return Rotation() * Vector3::Up(); }
+  // Whether this object and every one above it have a scale of exactly one: then its frame is its
+  // world position and rotation, and points convert with one rotation.
+  bool Unscaled() const {
+    if (poseStale_) RefreshPose();
+    return unscaled_;
+  }
   Matrix4x4 LocalToWorldMatrix() const;
   Matrix4x4 WorldToLocalMatrix() const;
 
@@ -139,12 +145,6 @@ class SceneObject : public Object {
   }
   void MarkPoseStale();
   void RefreshPose() const;
-  // Whether this object and every one above it have a scale of exactly one: then its frame is its
-  // world position and rotation, and points convert with one rotation.
-  bool Unscaled() const {
-    if (poseStale_) RefreshPose();
-    return unscaled_;
-  }
 
   template <typename T>
   static T* FirstOf(const SceneObject& o);

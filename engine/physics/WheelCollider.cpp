@@ -95,13 +95,10 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation, Quater
   GetWorldPose(position, rotation, objectRotation);
   // Without scale anywhere up the chain the object's frame is rigid, and the centre in it is just
   // the travel below `center`; a scaled chain goes the long way back from the world.
-  for (const SceneObject* o = &Owner(); o; o = o->Parent()) {
-    if (o->LocalScale() != Vector3::One()) {
-      localPosition = Owner().InverseTransformPoint(position);
-      return;
-    }
-  }
-  localPosition = center - Vector3::Up() * (suspensionDistance - state_.compression);
+  if (Owner().Unscaled())
+    localPosition = center - Vector3::Up() * (suspensionDistance - state_.compression);
+  else
+    localPosition = Owner().InverseTransformPoint(position);
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
