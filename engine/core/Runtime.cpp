@@ -391,7 +391,7 @@ SceneObject* Runtime::CloneTree(const SceneObject& src, Scene& scene, SceneObjec
   o->localPosition_ = src.localPosition_;
   o->localRotation_ = src.localRotation_;
   o->localScale_ = src.localScale_;
-  o->MarkPoseStale();
+  o->PoseChanged();
   o->SetActive(src.activeSelf_);
   remap.ids[src.Id()] = o->Id();
   for (const auto& c : src.components_) {

@@ -48,7 +48,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   from.erase(it);
   parent_ = parent;
   (parent ? parent->children_ : scene_->roots_).push_back(std::move(self));
-  MarkPoseStale();
+  PoseChanged();
 
   if (keepWorldPose) {
     SetPosition(worldPosition);
@@ -81,12 +81,6 @@ size_t SceneObject::SiblingIndex() const {
   return 0;
 }
 
-void SceneObject::MarkPoseStale() {
-  poseStale_ = true;
-  for (const auto& child : children_)
-    if (!child->poseStale_) child->MarkPoseStale();
-}
-
 void SceneObject::RefreshPose() const {
   const bool unitScale = localScale_ == Vector3::One();
   if (!parent_) {
@@ -98,7 +92,7 @@ void SceneObject::RefreshPose() const {
     worldRotation_ = parent_->Rotation() * localRotation_;
     unscaled_ = unitScale && parent_->unscaled_;  // the parent is fresh after the two calls above
   }
-  poseStale_ = false;
+  poseSeen_ = ChainStamp();
 }
 
 Vector3 SceneObject::LossyScale() const {

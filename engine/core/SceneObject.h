@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: a node in the scene hierarchy with a name, tag, layer, active flag, a local pose
 // and the components it owns.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,11 +77,11 @@ class SceneObject : public Object {
   // World pose. Kept from the last time it was asked for until this object or one above it moves:
   // wheels, cameras and renderers ask many times a step.
   Vector3 Position() const {
-    if (poseStale_) RefreshPose();
+    if (PoseStale()) RefreshPose();
     return worldPosition_;
   }
   Quaternion Rotation() const {
-    if (poseStale_) RefreshPose();
+    if (PoseStale()) RefreshPose();
     return worldRotation_;
   }
   Vector3 LossyScale() const;
@@ -98,7 +99,7 @@ class SceneObject : public Object {
   // Whether this object and every one above it have a scale of exactly one: then its frame is its
   // world position and rotation, and points convert with one rotation.
   bool Unscaled() const {
-    if (poseStale_) RefreshPose();
+    if (PoseStale()) RefreshPose();
     return unscaled_;
   }
   Matrix4x4 LocalToWorldMatrix() const;
@@ -138,12 +139,17 @@ class SceneObject : public Object {
   friend class Runtime;
   SceneObject(Scene& scene, std::string name);
 
-  // This object and everything below it must work their world poses out again. Stops where the
-  // pose is already stale: below a stale object everything is stale too.
-  void PoseChanged() {
-    if (!poseStale_) MarkPoseStale();
+  // Every change of a local pose or of the parent takes a new stamp from one counter that only
+  // grows. A kept world pose is good while no object up the chain has a stamp newer than the newest
+  // it was worked out under: a move costs one stamp however many objects hang below, and a read
+  // looks up the chain, which in this game is a few objects deep.
+  void PoseChanged() { poseStamp_ = ++poseCounter_; }
+  uint64_t ChainStamp() const {
+    uint64_t newest = poseStamp_;
+    for (const SceneObject* p = parent_; p; p = p->parent_) newest = newest > p->poseStamp_ ? newest : p->poseStamp_;
+    return newest;
   }
-  void MarkPoseStale();
+  bool PoseStale() const { return ChainStamp() != poseSeen_; }
   void RefreshPose() const;
 
   template <typename T>
@@ -163,7 +169,9 @@ class SceneObject : public Object {
   Vector3 localScale_ = Vector3::One();
   mutable Vector3 worldPosition_ = Vector3::Zero();
   mutable Quaternion worldRotation_ = Quaternion::Identity();
-  mutable bool poseStale_ = true;
+  inline static uint64_t poseCounter_ = 0;
+  uint64_t poseStamp_ = ++poseCounter_;
+  mutable uint64_t poseSeen_ = 0;  // the chain's newest stamp when the world pose was worked out
   mutable bool unscaled_ = true;
   int layer_ = 0;
   bool activeSelf_ = true;
