@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsProxy.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereSweeps.h"
 #include "engine/physics/WheelCollider.h"
 
 namespace engine {
@@ -50,108 +51,6 @@ struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
 };
-
-// Earliest t in [0, 1] at which p + t d is within r of the point c.
-bool SegmentSphere(const btVector3& p, const btVector3& d, const btVector3& c, float r, float& t) {
-  const btVector3 m = p - c;
-  const float a = d.dot(d), b = m.dot(d), cc = m.dot(m) - r * r;
-  if (a < 1e-12f) return false;
-  const float disc = b * b - a * cc;
-  if (disc < 0) return false;
-  const float hit = (-b - std::sqrt(disc)) / a;
-  if (hit < 0 || hit > 1) return false;
-  t = hit;
-  return true;
-}
-
-// Earliest t at which p + t d is within r of the segment from `a` along box axis `axis` for `length`.
-bool SegmentCapsule(const btVector3& p, const btVector3& d, const btVector3& a, int axis, float length,
-                    float r, float& t) {
-  float best = 2;
-  // The round side: distance to the edge line in the plane of the other two axes.
-  const int j = (axis + 1) % 3, k = (axis + 2) % 3;
-  const float mj = p[j] - a[j], mk = p[k] - a[k];
-  const float qa = d[j] * d[j] + d[k] * d[k];
-  if (qa > 1e-12f) {
-    const float qb = mj * d[j] + mk * d[k];
-    const float qc = mj * mj + mk * mk - r * r;
-    const float disc = qb * qb - qa * qc;
-    if (disc >= 0) {
-      const float hit = (-qb - std::sqrt(disc)) / qa;
-      const float along = p[axis] + hit * d[axis] - a[axis];
-      if (hit >= 0 && hit <= 1 && along >= 0 && along <= length) best = hit;
-    }
-  }
-  btVector3 b = a;
-  b[axis] += length;
-  float e;
-  if (SegmentSphere(p, d, a, r, e) && e < best) best = e;
-  if (SegmentSphere(p, d, b, r, e) && e < best) best = e;
-  if (best > 1) return false;
-  t = best;
-  return true;
-}
-
-// A sphere of radius r swept from `from` to `to` against a box of half extents `h`, all in the box's
-// frame: the exact rounded-box test, cheap enough to run per wheel per step. False when the sweep
-// starts inside the rounded box (the caller asks Bullet instead) or misses.
-bool SweepSphereBox(const btVector3& from, const btVector3& to, const btVector3& h, float r, float& t,
-                    btVector3& normal, bool& startsInside) {
-  startsInside = false;
-  const btVector3 d = to - from;
-  float enter = 0, leave = 1;
-  int enterAxis = -1;
-  for (int i = 0; i < 3; ++i) {
-    const float lo = -h[i] - r, hi = h[i] + r;
-    if (std::fabs(d[i]) < 1e-9f) {
-      if (from[i] < lo || from[i] > hi) return false;
-      continue;
-    }
-    float t0 = (lo - from[i]) / d[i], t1 = (hi - from[i]) / d[i];
-    if (t0 > t1) std::swap(t0, t1);
-    if (t0 > enter) {
-      enter = t0;
-      enterAxis = i;
-    }
-    leave = std::min(leave, t1);
-    if (enter > leave) return false;
-  }
-  if (enterAxis < 0) {
-    startsInside = true;
-    return false;
-  }
-  const btVector3 q = from + d * enter;
-  int outside = 0;
-  btVector3 corner;
-  for (int i = 0; i < 3; ++i) {
-    const bool out = q[i] < -h[i] || q[i] > h[i];
-    outside += out ? 1 : 0;
-    corner[i] = q[i] < 0 ? -h[i] : h[i];
-  }
-  if (outside <= 1) {  // a face
-    t = enter;
-    normal = btVector3(0, 0, 0);
-    normal[enterAxis] = d[enterAxis] > 0 ? -1.0f : 1.0f;
-    return true;
-  }
-  // Near an edge or a corner: the capsules along the edges that meet there.
-  float best = 2;
-  for (int axis = 0; axis < 3; ++axis) {
-    const bool inside = q[axis] >= -h[axis] && q[axis] <= h[axis];
-    if (outside == 2 && !inside) continue;  // only the edge along the axis q is inside of
-    btVector3 a = corner;
-    a[axis] = -h[axis];
-    float e;
-    if (SegmentCapsule(from, d, a, axis, 2 * h[axis], r, e) && e < best) best = e;
-  }
-  if (best > 1) return false;
-  t = best;
-  const btVector3 p = from + d * t;
-  btVector3 nearest;
-  for (int i = 0; i < 3; ++i) nearest[i] = std::clamp(p[i], -h[i], h[i]);
-  normal = (p - nearest).length2() > 1e-12f ? (p - nearest).normalized() : btVector3(0, 1, 0);
-  return true;
-}
 
 Collider* ResolveCollider(const btCollisionObject* object, int part) {
   const auto* p = static_cast<const PhysicsProxy*>(object->getUserPointer());
@@ -406,11 +305,13 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
   gather.collidesWith = own ? own->collidesWith : ~0u;
   gather.out = &candidates_;
   native->getBroadphase()->aabbTest(lo, hi, gather);
-  // Each box's world-to-box pose, once for all the wheels.
+  // Each box's and mesh's world-to-shape pose, once for all the wheels.
   candidateInverse_.resize(candidates_.size());
-  for (size_t c = 0; c < candidates_.size(); ++c)
-    if (candidates_[c]->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE)
+  for (size_t c = 0; c < candidates_.size(); ++c) {
+    const int type = candidates_[c]->getCollisionShape()->getShapeType();
+    if (type == BOX_SHAPE_PROXYTYPE || type == TRIANGLE_MESH_SHAPE_PROXYTYPE)
       candidateInverse_[c] = candidates_[c]->getWorldTransform().inverse();
+  }
   v.dynamicGround = false;
 
   // One sphere cast per wheel, against those candidates only.
@@ -448,6 +349,19 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
           point = from.lerp(to, t) - normal * s.radius;
         }
         solved = !inside;
+      } else if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        // Track and terrain meshes: the triangles near the sweep, each met analytically.
+        const btTransform& pose = c->getWorldTransform();
+        const btTransform& inverse = candidateInverse_[ci];
+        SphereSweepHit hit;
+        if (SweepSphereMesh(*static_cast<const btBvhTriangleMeshShape*>(shape), inverse * from, inverse * to,
+                            s.radius, hit)) {
+          fraction = hit.fraction;
+          normal = pose.getBasis() * hit.normal;
+          point = from.lerp(to, fraction) - normal * s.radius;
+          part = hit.triangle;
+        }
+        solved = true;
       }
       if (!solved) {
         SweepResult result(from, to);
