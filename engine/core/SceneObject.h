@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: a node in the scene hierarchy with a name, tag, layer, active flag, a local pose
 // and the components it owns.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -146,7 +147,7 @@ class SceneObject : public Object {
   void PoseChanged() { poseStamp_ = ++poseCounter_; }
   uint64_t ChainStamp() const {
     uint64_t newest = poseStamp_;
-    for (const SceneObject* p = parent_; p; p = p->parent_) newest = newest > p->poseStamp_ ? newest : p->poseStamp_;
+    for (const SceneObject* p = parent_; p; p = p->parent_) newest = std::max(newest, p->poseStamp_);
     return newest;
   }
   bool PoseStale() const { return ChainStamp() != poseSeen_; }

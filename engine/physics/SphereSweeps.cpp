@@ -19,34 +19,6 @@ bool SegmentSphere(const btVector3& p, const btVector3& d, const btVector3& c, f
   return true;
 }
 
-// Earliest t at which p + t d is within r of the segment from `a` along box axis `axis` for `length`.
-bool SegmentCapsule(const btVector3& p, const btVector3& d, const btVector3& a, int axis, float length,
-                    float r, float& t) {
-  float best = 2;
-  // The round side: distance to the edge line in the plane of the other two axes.
-  const int j = (axis + 1) % 3, k = (axis + 2) % 3;
-  const float mj = p[j] - a[j], mk = p[k] - a[k];
-  const float qa = d[j] * d[j] + d[k] * d[k];
-  if (qa > 1e-12f) {
-    const float qb = mj * d[j] + mk * d[k];
-    const float qc = mj * mj + mk * mk - r * r;
-    const float disc = qb * qb - qa * qc;
-    if (disc >= 0) {
-      const float hit = (-qb - std::sqrt(disc)) / qa;
-      const float along = p[axis] + hit * d[axis] - a[axis];
-      if (hit >= 0 && hit <= 1 && along >= 0 && along <= length) best = hit;
-    }
-  }
-  btVector3 b = a;
-  b[axis] += length;
-  float e;
-  if (SegmentSphere(p, d, a, r, e) && e < best) best = e;
-  if (SegmentSphere(p, d, b, r, e) && e < best) best = e;
-  if (best > 1) return false;
-  t = best;
-  return true;
-}
-
 // Earliest t in [0, 1] at which p + t d is within r of the segment from a to b, on its round side
 // (the ends are the vertices' own tests).
 bool SegmentEdge(const btVector3& p, const btVector3& d, const btVector3& a, const btVector3& b, float r,
@@ -64,6 +36,19 @@ bool SegmentEdge(const btVector3& p, const btVector3& d, const btVector3& a, con
   const float along = md + hit * nd;  // times |e|^2
   if (along < 0 || along > ee) return false;
   t = hit;
+  return true;
+}
+
+// Earliest t in [0, 1] at which p + t d is within r of the segment from a to b: its round side or
+// either end.
+bool SegmentCapsule(const btVector3& p, const btVector3& d, const btVector3& a, const btVector3& b, float r,
+                    float& t) {
+  float best = 2, e;
+  if (SegmentEdge(p, d, a, b, r, e)) best = e;
+  if (SegmentSphere(p, d, a, r, e) && e < best) best = e;
+  if (SegmentSphere(p, d, b, r, e) && e < best) best = e;
+  if (best > 1) return false;
+  t = best;
   return true;
 }
 
@@ -147,10 +132,11 @@ bool SweepSphereBox(const btVector3& from, const btVector3& to, const btVector3&
   for (int axis = 0; axis < 3; ++axis) {
     const bool inside = q[axis] >= -h[axis] && q[axis] <= h[axis];
     if (outside == 2 && !inside) continue;  // only the edge along the axis q is inside of
-    btVector3 a = corner;
+    btVector3 a = corner, b = corner;
     a[axis] = -h[axis];
+    b[axis] = h[axis];
     float e;
-    if (SegmentCapsule(from, d, a, axis, 2 * h[axis], r, e) && e < best) best = e;
+    if (SegmentCapsule(from, d, a, b, r, e) && e < best) best = e;
   }
   if (best > 1) return false;
   t = best;
@@ -160,7 +146,6 @@ bool SweepSphereBox(const btVector3& from, const btVector3& to, const btVector3&
   normal = (p - nearest).length2() > 1e-12f ? (p - nearest).normalized() : btVector3(0, 1, 0);
   return true;
 }
-
 
 bool SweepSphereTriangle(const btVector3& from, const btVector3& to, float r, const btVector3* triangle,
                          int index, SphereSweepHit& hit) {

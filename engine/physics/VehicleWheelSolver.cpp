@@ -26,11 +26,7 @@ template <>
 struct LaneSet<lanes::F8> {
   using M = lanes::M8;
   static constexpr int kWidth = 8;
-  // One broadcast: an initialiser list of a value in a register can turn into eight inserts.
-  [[gnu::always_inline]] static lanes::F8 Splat(float x) {
-    const lanes::F8 first{x, 0, 0, 0, 0, 0, 0, 0};
-    return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
-  }
+  [[gnu::always_inline]] static lanes::F8 Splat(float x) { return lanes::F8{x, x, x, x, x, x, x, x}; }
 };
 template <class F>
 [[gnu::always_inline]] inline F Splat(float x) {
@@ -307,8 +303,8 @@ template <class F>
 template <class F, int kGroups>
 // `hv` is the sub-step in every lane, made once: a broadcast inside the loop can cost eight inserts.
 [[gnu::always_inline]] inline void Substep(Group<F>* groups, BodyLanes<F>& body, Scratch<F>* scratch,
-                                           const F& hv, float invH, float holdCorrection, Vec3Lanes<F>& linear,
-                                           Vec3Lanes<F>& angular) {
+                                           const F& hv, float invH, float holdCorrection,
+                                           Vec3Lanes<F>& linear, Vec3Lanes<F>& angular) {
   using M = typename LaneSet<F>::M;
   // The body falls in the prediction as it will in the solver.
   body.v = {body.v.x + body.fall.x, body.v.y + body.fall.y, body.v.z + body.fall.z};
@@ -407,6 +403,13 @@ template <class F, int kGroups>
   }
 }
 
+// With no lane that may hold, the hold timers stay at zero through the step: cleared here once, and
+// left alone by the sub-steps.
+template <class F>
+[[gnu::always_inline]] inline void ClearUnusedHoldTime(Group<F>& g) {
+  if (!g.anyMayHold) g.holdTime = Splat<F>(0);
+}
+
 // Whether a body's wheels all hang in the air; then they only spin, push nothing, and are done.
 template <class F, int kGroups>
 [[gnu::always_inline]] inline bool SpinInTheAir(Group<F>* groups, int substeps) {
@@ -433,8 +436,7 @@ template <class F, int kGroups>
   linear = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
   angular = linear;
   if (SpinInTheAir<F, kGroups>(groups, substeps)) return;
-  for (int gi = 0; gi < kGroups; ++gi)
-    if (!groups[gi].anyMayHold) groups[gi].holdTime = Splat<F>(0);
+  for (int gi = 0; gi < kGroups; ++gi) ClearUnusedHoldTime(groups[gi]);
   Scratch<F> scratch[kGroups];
   const F hv = Splat<F>(h);
   for (int step = 0; step < substeps; ++step)
@@ -454,8 +456,7 @@ template <class F>
   }
   const bool airA = SpinInTheAir<F, 1>(&groups[0], substeps);
   const bool airB = SpinInTheAir<F, 1>(&groups[1], substeps);
-  for (int k = 0; k < 2; ++k)
-    if (!groups[k].anyMayHold) groups[k].holdTime = Splat<F>(0);
+  for (int k = 0; k < 2; ++k) ClearUnusedHoldTime(groups[k]);
   Scratch<F> scratchA[1], scratchB[1];
   const F hv = Splat<F>(h);
   if (!airA && !airB) {

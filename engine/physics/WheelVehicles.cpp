@@ -335,33 +335,30 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
       int part = -1;
       const btCollisionShape* shape = c->getCollisionShape();
       bool solved = false;
-      if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        // Boxes (ground slabs, ramps, platforms) are met analytically.
-        const btTransform& pose = c->getWorldTransform();
-        const btTransform& inverse = candidateInverse_[ci];
-        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        float t;
-        btVector3 n;
-        bool inside;
-        if (SweepSphereBox(inverse * from, inverse * to, half, s.radius, t, n, inside)) {
-          fraction = t;
-          normal = pose.getBasis() * n;
-          point = from.lerp(to, t) - normal * s.radius;
-        }
-        solved = !inside;
-      } else if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-        // Track and terrain meshes: the triangles near the sweep, each met analytically.
-        const btTransform& pose = c->getWorldTransform();
+      const int type = shape->getShapeType();
+      if (type == BOX_SHAPE_PROXYTYPE || type == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        // Boxes (ground slabs, ramps, platforms) and meshes (tracks, terrain) are met analytically, in
+        // the shape's own frame.
         const btTransform& inverse = candidateInverse_[ci];
         SphereSweepHit hit;
-        if (SweepSphereMesh(*static_cast<const btBvhTriangleMeshShape*>(shape), inverse * from, inverse * to,
-                            s.radius, hit)) {
+        bool touches;
+        if (type == BOX_SHAPE_PROXYTYPE) {
+          const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+          bool inside;
+          touches =
+              SweepSphereBox(inverse * from, inverse * to, half, s.radius, hit.fraction, hit.normal, inside);
+          solved = !inside;
+        } else {
+          touches = SweepSphereMesh(*static_cast<const btBvhTriangleMeshShape*>(shape), inverse * from,
+                                    inverse * to, s.radius, hit);
+          solved = true;
+        }
+        if (touches) {
           fraction = hit.fraction;
-          normal = pose.getBasis() * hit.normal;
+          normal = c->getWorldTransform().getBasis() * hit.normal;
           point = from.lerp(to, fraction) - normal * s.radius;
           part = hit.triangle;
         }
-        solved = true;
       }
       if (!solved) {
         SweepResult result(from, to);

@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::GameRun;
+using test::HaveVirtualDisplay;
 using test::Image;
 using test::LoadPng;
-using test::HaveVirtualDisplay;
 using test::RunGame;
 
 // The telemetry's numeric columns, read the way `zavrin-sim plot` reads them.

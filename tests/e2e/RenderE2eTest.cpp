@@ -20,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::GameBinary;
 using test::GameRun;
+using test::HaveVirtualDisplay;
 using test::Image;
 using test::LoadPng;
-using test::HaveVirtualDisplay;
 using test::RunGame;
 
 float Brightness(const std::array<float, 3>& c) { return (c[0] + c[1] + c[2]) / 3.0f; }

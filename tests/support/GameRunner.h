@@ -4,8 +4,8 @@
 //
 // The binary is $ZAVRIN_BIN, else the `zavrin` beside the test program's folder, else on PATH.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 #include <signal.h>
+#include <stb/stb_image.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>

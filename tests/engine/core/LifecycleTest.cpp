@@ -259,7 +259,8 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPoseAndRefusesCycles) {
 // The world pose worked out from the local poses of the chain, as matrices, independent of any
 // pose kept by the objects themselves.
 engine::Matrix4x4 ChainMatrix(const engine::SceneObject& o) {
-  const engine::Matrix4x4 local = engine::Matrix4x4::TRS(o.LocalPosition(), o.LocalRotation(), o.LocalScale());
+  const engine::Matrix4x4 local =
+      engine::Matrix4x4::TRS(o.LocalPosition(), o.LocalRotation(), o.LocalScale());
   return o.Parent() ? ChainMatrix(*o.Parent()) * local : local;
 }
 engine::Quaternion ChainRotation(const engine::SceneObject& o) {
@@ -284,14 +285,30 @@ TEST_F(LifecycleTest, WorldPosesFollowEveryChangeAboveThem) {
     std::function<void()> apply;
   };
   const Change changes[] = {
-      {"the root moves", [&] { root->SetPosition({7, -1, 2}); }},
-      {"the root turns", [&] { root->SetRotation(engine::Quaternion::AngleAxis(75, engine::Vector3::Up())); }},
-      {"the middle turns", [&] { mid->SetLocalEulerAngles({10, 20, 30}); }},
-      {"the leaf moves in its parent", [&] { leaf->SetLocalPosition({1, 1, 1}); }},
-      {"the root is scaled unevenly", [&] { root->SetLocalScale({2, 1, 0.5f}); }},
+      {"the root moves",
+       [&] {
+         root->SetPosition({7, -1, 2});
+       }},
+      {"the root turns",
+       [&] { root->SetRotation(engine::Quaternion::AngleAxis(75, engine::Vector3::Up())); }},
+      {"the middle turns",
+       [&] {
+         mid->SetLocalEulerAngles({10, 20, 30});
+       }},
+      {"the leaf moves in its parent",
+       [&] {
+         leaf->SetLocalPosition({1, 1, 1});
+       }},
+      {"the root is scaled unevenly",
+       [&] {
+         root->SetLocalScale({2, 1, 0.5f});
+       }},
       {"the scale is taken back", [&] { root->SetLocalScale(engine::Vector3::One()); }},
       {"the leaf changes parent, keeping its pose", [&] { leaf->SetParent(other); }},
-      {"the new parent moves", [&] { other->SetPosition({0, 5, 0}); }},
+      {"the new parent moves",
+       [&] {
+         other->SetPosition({0, 5, 0});
+       }},
       {"the leaf goes back without keeping its pose", [&] { leaf->SetParent(mid, false); }},
   };
   const engine::Vector3 probe{0.25f, -0.5f, 2};

@@ -160,7 +160,8 @@ class TriggerCount : public engine::Component {
 TEST_F(PhysicsQueries, ObjectsOnALayerThatMeetsNothingAreFoundWhereTheyAre) {
   constexpr int kAlone = 9;
   engine::PhysicsSettings s;
-  for (int layer = 0; layer < engine::PhysicsSettings::kLayerCount; ++layer) s.IgnoreLayerCollision(kAlone, layer);
+  for (int layer = 0; layer < engine::PhysicsSettings::kLayerCount; ++layer)
+    s.IgnoreLayerCollision(kAlone, layer);
   world->SetSettings(s);
   CreateFloor(0.0f);
   engine::SceneObject* car = CreateBox({0, 0.5f, 0}, {1, 1, 1}, 100.0f, "Car");
@@ -176,7 +177,8 @@ TEST_F(PhysicsQueries, ObjectsOnALayerThatMeetsNothingAreFoundWhereTheyAre) {
   const uint32_t mask = 1u << kAlone;
   auto nearestAlongX = [&](float z) {
     RaycastHit hit;
-    const bool found = world->Raycast({-50, 0.5f, z}, {1, 0, 0}, hit, 200.0f, mask, QueryTriggerInteraction::Collide);
+    const bool found =
+        world->Raycast({-50, 0.5f, z}, {1, 0, 0}, hit, 200.0f, mask, QueryTriggerInteraction::Collide);
     return found ? -50 + hit.distance : 1e9f;
   };
 
