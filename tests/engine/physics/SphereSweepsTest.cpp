@@ -1,7 +1,6 @@
 // The wheels' own sphere sweeps against what Bullet's general convex cast finds on the same shapes.
-#include <gtest/gtest.h>
-
 #include <btBulletCollisionCommon.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -26,17 +25,17 @@ struct BumpyMesh {
     for (int z = 0; z < kSide; ++z)
       for (int x = 0; x < kSide; ++x) {
         const float ridge = (x == 6) ? 0.8f : 0.0f;
-        vertices.insert(vertices.end(), {static_cast<float>(x - 6), bump(rng) + ridge, static_cast<float>(z - 6)});
+        vertices.insert(vertices.end(),
+                        {static_cast<float>(x - 6), bump(rng) + ridge, static_cast<float>(z - 6)});
       }
     for (int z = 0; z + 1 < kSide; ++z)
       for (int x = 0; x + 1 < kSide; ++x) {
         const int a = z * kSide + x, b = a + 1, c = a + kSide, d = c + 1;
         indices.insert(indices.end(), {a, c, b, b, c, d});
       }
-    array = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(indices.size() / 3), indices.data(),
-                                                         3 * static_cast<int>(sizeof(int)),
-                                                         static_cast<int>(vertices.size() / 3), vertices.data(),
-                                                         3 * static_cast<int>(sizeof(btScalar)));
+    array = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(indices.size() / 3), indices.data(), 3 * static_cast<int>(sizeof(int)),
+        static_cast<int>(vertices.size() / 3), vertices.data(), 3 * static_cast<int>(sizeof(btScalar)));
     shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
   }
 };
@@ -96,6 +95,57 @@ TEST(SphereSweeps, MeshSweepsAgreeWithBulletsConvexCast) {
   EXPECT_GT(hits, 500);
   EXPECT_GT(misses, 500);
   EXPECT_GT(agreeing, 2950);
+}
+
+// Sweeps at a box from every side, many of them past its edges and corners. Measured by the gap
+// between sphere and box, which is exact to compute: where ours touches the gap is zero, and
+// Bullet's cast stops with up to about a millimetre left (which along a grazing sweep is several
+// millimetres of travel), never past the touch.
+TEST(SphereSweeps, BoxSweepsTouchExactlyWhereBulletsCastStopsJustShort) {
+  const btVector3 half(1.5f, 0.4f, 0.8f);
+  btBoxShape box(half);
+  box.setMargin(0);  // the analytic sweep meets the sharp box, rounded only by the sphere
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> around(-3.0f, 3.0f), radius(0.2f, 0.45f), reach(1.0f, 5.0f);
+  int hits = 0, misses = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const float r = radius(rng);
+    const btVector3 from(around(rng), around(rng), around(rng));
+    const btVector3 aim(around(rng) * 0.6f, around(rng) * 0.6f, around(rng) * 0.6f);
+    const btVector3 to = from + (aim - from).normalized() * reach(rng);
+    const auto gap = [&](float f) {
+      const btVector3 c = from.lerp(to, f);
+      btVector3 q = c;
+      for (int k = 0; k < 3; ++k) q[k] = std::fmax(-half[k], std::fmin(half[k], c[k]));
+      return (c - q).length() - r;
+    };
+    float t = 2;
+    btVector3 normal;
+    bool inside = false;
+    const bool found = engine::SweepSphereBox(from, to, half, r, t, normal, inside);
+    if (inside) continue;  // starts inside the rounded box: the caller settles those another way
+    const BulletHit bullet = BulletSweep(box, from, to, r);
+    if (found) {
+      EXPECT_NEAR(gap(t), 0.0f, 1e-4f) << "sweep " << i;
+      EXPECT_NEAR(normal.length(), 1.0f, 1e-4f);
+    }
+    if (found && bullet.hit) {
+      ++hits;
+      EXPECT_LE(bullet.fraction, t + 1e-5f) << "sweep " << i;
+      EXPECT_LT(gap(bullet.fraction), 1.5e-3f) << "sweep " << i;
+      EXPECT_GT(normal.dot(bullet.normal.normalized()), 0.99f) << "sweep " << i;
+    } else if (bullet.hit) {
+      EXPECT_LT(gap(bullet.fraction), 1.5e-3f) << "sweep " << i << ": Bullet touches where ours passes";
+    } else if (found) {
+      float deepest = 1;  // then the sweep may only graze the box
+      for (int k = 0; k <= 200; ++k) deepest = std::fmin(deepest, gap(static_cast<float>(k) / 200));
+      EXPECT_GT(deepest, -1.5e-3f) << "sweep " << i << ": ours touches where Bullet's passes";
+    } else {
+      ++misses;
+    }
+  }
+  EXPECT_GT(hits, 500);
+  EXPECT_GT(misses, 200);
 }
 
 // Against single triangles: touching the face, an edge, a corner, missing, and starting inside.
