@@ -35,15 +35,16 @@ template <class F>
 
 constexpr float kSlipZero = 1e-5f;     // below this a slip reads as exactly zero: standing cars are calm
 constexpr float kSpinAtRest = 1e-30f;  // rad/s
+constexpr float kOutOfReach = 1e30f;   // m: the plane of a wheel without contact
 constexpr size_t kMaxWheels = 16;      // anything past this is ignored rather than allocated for
 constexpr int kMaxGroups = static_cast<int>(kMaxWheels) / lanes::kWidth;
 constexpr int kHalf = lanes::kWidth;  // lanes per vehicle
 
-// atan(y / x) for x > 0 to within 2e-6 rad with no library call: the sideways slip is taken for
+// |atan(y / x)| for x > 0 to within 2e-6 rad with no library call: the sideways slip is taken for
 // every wheel in every sub-step. An odd minimax polynomial on [0, 1], folded for larger ratios with
 // the same single division.
 template <class F>
-[[gnu::always_inline]] inline F AtanRatio(F y, F x) {
+[[gnu::always_inline]] inline F AtanRatioAbs(F y, F x) {
   using M = typename LaneSet<F>::M;
   const F absY = lanes::Abs(y);
   const M folded = absY > x;  // rare: slides past 45 degrees
@@ -57,8 +58,7 @@ template <class F>
   const F p45 = Splat<F>(0.05265332f) - Splat<F>(0.0117212f) * u;
   F p = a * (p01 + u2 * p23 + u4 * p45);
   if (anyFolded) p = Select(folded, Splat<F>(1.57079633f) - p, p);
-  // p is never negative: the sign of y is the sign of the angle (a zero angle is dropped later).
-  return lanes::WithSignOf(p, y);
+  return p;
 }
 
 // A curve's value at |slip|: extremum * (2q - q^2) up to the extremum, then a smoothstep to the
@@ -66,7 +66,8 @@ template <class F>
 template <class F>
 struct CurveLanes {
   using M = typename LaneSet<F>::M;
-  F peak, invSlip, slip, asymSlip, invSpan, range, asym, stiff, invPeak;
+  F peak, invSlip, slip, asymSlip, invSpan, range, asym, invPeak;
+  F stiffAgainst;  // minus the stiffness: the force opposes the slip
 
   [[gnu::always_inline]] F Value(F x) const {
     const F q = x * invSlip;
@@ -116,15 +117,16 @@ template <class F>
 // the tyre torque's growth against the spin (tyre stiffness, N m s, linearised about the present
 // spin), which keeps a light wheel on a loaded tyre stable however long the sub-step. The caller
 // passes the reciprocal of the implicit factor, worked out while the tyre force is still pending.
+// Torques come as the spin they add in one sub-step (torque times sub-step over inertia).
 // A brake stops the spin but never reverses it, and holds a stopped wheel while it can.
 template <class F>
-[[gnu::always_inline]] inline F IntegrateSpin(F omega, F hOverInertia, F torque, F brake, F stiffnessStep,
-                                              F invDamping, bool anyBrake) {
+[[gnu::always_inline]] inline F IntegrateSpin(F omega, F torque, F brake, F stiffnessStep, F invDamping,
+                                              bool anyBrake) {
   using M = typename LaneSet<F>::M;
   const F carried = omega * (Splat<F>(1) + stiffnessStep);
   if (!anyBrake) {
     // The same as below with no brake on any lane: nothing to lock.
-    const F next = (carried + hOverInertia * torque) * invDamping;
+    const F next = (carried + torque) * invDamping;
     return lanes::Drop(lanes::Abs(next) < Splat<F>(kSpinAtRest), next);
   }
   const M braked = brake > Splat<F>(0);
@@ -132,7 +134,7 @@ template <class F>
   // A stopped wheel is braked against the torque, a turning one against its spin.
   // (A stopped wheel with no torque gets either sign: it locks below all the same.)
   const F against = lanes::TimesSignOf(brake, Select(stopped, torque, omega));
-  const F next = (carried + hOverInertia * (torque - lanes::Keep(braked, against))) * invDamping;
+  const F next = (carried + (torque - lanes::Keep(braked, against))) * invDamping;
   const M locks = braked & Select(stopped, lanes::Abs(torque) <= brake, omega * next <= Splat<F>(0));
   // A spin too small to show is rest: a wheel long in the air would otherwise decay into denormals,
   // which are slow to compute with.
@@ -140,7 +142,8 @@ template <class F>
 }
 
 // Wheels side by side: what stays the same through one physics step, the state the sub-steps
-// carry, and what they report. Unused lanes hold zeros, which never touch and never spin.
+// carry, and what they report. Unused lanes hold zeros, which never spin, and a plane so far below
+// that they never touch. Forces are kept as the impulses they give in one sub-step.
 template <class F>
 struct Group {
   using M = typename LaneSet<F>::M;
@@ -149,13 +152,14 @@ struct Group {
   Vec3Lanes<F> rTop;   // suspension top from the centre of mass
   Vec3Lanes<F> rBase;  // force point from the centre of mass, less the wheel's travel below the top
   Vec3Lanes<F> groundVelocity;
-  Vec3Lanes<F> normalStep;      // contact normal times the sub-step: the drift of the plane per velocity
-  Vec3Lanes<F> rTopCrossNStep;  // the same for the body's turning about the suspension top
-  F groundAlongNStep;           // ground velocity along the contact normal, times the sub-step
-  F planeLessRadius;            // distance of the top from the plane, less the wheel's radius
-  F radius, travel, spring, damperAlongN, weightLessRest, invNormalUp, hOverInertia, dampingBase;
-  F motor, brake;
-  F stiffnessScale;  // tyre stiffness at zero slip, per unit load and slip speed
+  // How far the top comes towards the plane in a sub-step, along the suspension, per body velocity
+  // and per body turning about the top (the contact normal over its share of the suspension axis).
+  Vec3Lanes<F> normalStep, rTopCrossNStep;
+  F groundAlongNStep;  // the same for the ground's own velocity
+  F radius, travel, springStep, damperStep, weightLessRestStep, dampingBase;
+  F motorSpin, brakeSpin;  // spin the motor and brake add in a sub-step, rad/s
+  F radiusOverInertia;     // spin a tyre impulse takes off per unit
+  F stiffnessSpin;         // tyre stiffness at zero slip, per unit impulse and slip speed, over inertia
   CurveLanes<F> fx, fy;
   M contact, mayHold, ellipse;
   bool anyBrake, anyMayHold, anyEllipse;
@@ -164,12 +168,13 @@ struct Group {
   bool pushesGround = true;
 
   // State carried through the sub-steps.
-  F omega, holdTime, driftN;
+  F omega, holdTime;
+  F dist;  // the top's distance from the plane along the suspension, less the wheel's radius
   Vec3Lanes<F> anchor;
   M holding;
 
   // Results: the last touching sub-step's values and the step's sums.
-  F sigma, alpha, load, below, compression;
+  F sigma, alpha, load, below;
   Vec3Lanes<F> groundImpulse;
   M grounded, touching;
 };
@@ -193,18 +198,19 @@ struct BodyLanes {
   InertiaLanes<F> inertia;
 };
 
-// The forces every wheel of the group would make at the present velocity, slip friction only.
+// The forces every wheel of the group would make at the present velocity, slip friction only, as
+// the impulses they give in one sub-step.
 template <class F>
 [[gnu::always_inline]] inline void TyreForces(Group<F>& g, const BodyLanes<F>& body, const F& hv,
                                               Scratch<F>& out) {
   using M = typename LaneSet<F>::M;
-  // Where the wheel meets the cached contact plane along the suspension axis.
-  const F dist = (g.planeLessRadius + g.driftN) * g.invNormalUp;
-  const M touching = g.contact & (dist <= g.travel);
+  // Where the wheel meets the cached contact plane along the suspension axis (a lane without
+  // contact has its plane too far to reach).
+  const F dist = g.dist;
+  const M touching = dist <= g.travel;
   const F below = lanes::Clamp(dist, Splat<F>(0), g.travel);
-  const F compression = lanes::Keep(touching, g.travel - below);
+  const F compression = g.travel - below;
   g.below = below;
-  g.compression = compression;
   g.touching = touching;
   g.grounded |= touching;
 
@@ -217,9 +223,10 @@ template <class F>
   // The suspension closes as fast as the wheel moves towards the ground: a rate taken from the
   // velocities, so a first touch or a long sub-step gives no spurious kick.
   const F closing = Dot(pv, g.normal);
-  // Lanes that do not touch are masked where the load is used.
-  const F load =
-      lanes::Max(Splat<F>(0), g.weightLessRest + g.spring * compression - g.damperAlongN * closing);
+  // Nothing pushes where the tyre does not touch, so every force below is zero there.
+  const F load = lanes::Keep(
+      touching,
+      lanes::Max(Splat<F>(0), g.weightLessRestStep + g.springStep * compression - g.damperStep * closing));
   const F vx = Dot(pv, g.f);
   const F vy = Dot(pv, g.s);
   const F u = g.omega * g.radius;
@@ -227,16 +234,20 @@ template <class F>
   const F denom = lanes::Max(lanes::Max(absVx, lanes::Abs(u)), Splat<F>(VehicleWheelSolver::kMinSlipSpeed));
   const F invDenom = Splat<F>(1) / denom;
   F sigma = (vx - u) * invDenom;
-  F alpha = AtanRatio(vy, absVx + Splat<F>(1));
-  sigma = lanes::Drop(lanes::Abs(sigma) < Splat<F>(kSlipZero), sigma);
-  alpha = lanes::Drop(lanes::Abs(alpha) < Splat<F>(kSlipZero), alpha);
+  const F rawAbsSigma = lanes::Abs(sigma);
+  const M calmX = rawAbsSigma < Splat<F>(kSlipZero);
+  sigma = lanes::Drop(calmX, sigma);
+  const F absSigma = lanes::Drop(calmX, rawAbsSigma);
+  const F rawAbsAlpha = AtanRatioAbs(vy, absVx + Splat<F>(1));
+  const F absAlpha = lanes::Drop(rawAbsAlpha < Splat<F>(kSlipZero), rawAbsAlpha);
+  // The sign of the sideways velocity is the sign of the angle.
+  const F alpha = lanes::WithSignOf(absAlpha, vy);
 
-  const F absSigma = lanes::Abs(sigma), absAlpha = lanes::Abs(alpha);
   const F valueX = g.fx.Value(absSigma);
   const F valueY = g.fy.Value(absAlpha);
-  // Against the slip, and nothing without slip.
-  F forceX = lanes::Keep(sigma != Splat<F>(0), lanes::TimesSignOf(valueX * g.fx.stiff * load, -sigma));
-  F forceY = lanes::Keep(alpha != Splat<F>(0), lanes::TimesSignOf(valueY * g.fy.stiff * load, -alpha));
+  // Against the slip; a zero slip is a zero value on the curve, so nothing without slip.
+  F forceX = lanes::TimesSignOf(valueX * (g.fx.stiffAgainst * load), sigma);
+  F forceY = lanes::TimesSignOf(valueY * (g.fy.stiffAgainst * load), alpha);
   // Friction ellipse: both directions share one grip budget.
   if (g.anyEllipse) {
     const F ex = valueX * g.fx.invPeak, ey = valueY * g.fy.invPeak;
@@ -262,13 +273,13 @@ template <class F>
     hold = touching & (g.holdTime >= Splat<F>(VehicleWheelSolver::kHoldDelay));
   }  // else the hold time was cleared before the sub-steps
 
-  // Slope of the forward curve where the tyre is now (zero past the extremum), on a rolling wheel.
+  // Slope of the forward curve where the tyre is now (zero past the extremum) on a rolling wheel,
+  // and zero where the tyre does not touch (no load).
   const F q = absSigma * g.fx.invSlip;
-  const M rolling = touching & ~hold;
-  const F stiffness =
-      lanes::Keep(rolling & (q < Splat<F>(1)), g.stiffnessScale * (Splat<F>(1) - q) * load * invDenom);
-  out.stiffnessStep = stiffness * g.hOverInertia;
-  out.invDamping = Splat<F>(1) / (g.dampingBase + out.stiffnessStep);
+  const F stiffnessStep =
+      lanes::Drop(hold, g.stiffnessSpin * lanes::Max(Splat<F>(0), Splat<F>(1) - q) * load * invDenom);
+  out.stiffnessStep = stiffnessStep;
+  out.invDamping = Splat<F>(1) / (g.dampingBase + stiffnessStep);
   out.r = r;
   out.vx = vx;
   out.vy = vy;
@@ -279,7 +290,7 @@ template <class F>
   out.touching = touching;
   out.hold = hold;
   // Bottomed out and still closing: stopped at once, or the car sinks through on landings.
-  out.bottom = touching & (compression >= g.travel) & (closing < Splat<F>(0));
+  out.bottom = (dist <= Splat<F>(0)) & (closing < Splat<F>(0));
 }
 
 // How many lanes of each vehicle a mask has set, over all groups.
@@ -303,8 +314,8 @@ template <class F>
 template <class F, int kGroups>
 // `hv` is the sub-step in every lane, made once: a broadcast inside the loop can cost eight inserts.
 [[gnu::always_inline]] inline void Substep(Group<F>* groups, BodyLanes<F>& body, Scratch<F>* scratch,
-                                           const F& hv, float invH, float holdCorrection,
-                                           Vec3Lanes<F>& linear, Vec3Lanes<F>& angular) {
+                                           const F& hv, float holdCorrection, Vec3Lanes<F>& linear,
+                                           Vec3Lanes<F>& angular) {
   using M = typename LaneSet<F>::M;
   // The body falls in the prediction as it will in the solver.
   body.v = {body.v.x + body.fall.x, body.v.y + body.fall.y, body.v.z + body.fall.z};
@@ -323,7 +334,7 @@ template <class F, int kGroups>
       CountPerVehicle(scratch[gi].hold, holds);
       CountPerVehicle(scratch[gi].bottom, bottoms);
     }
-    ShareLanes(invH, holds, holdScale);
+    ShareLanes(1.0f, holds, holdScale);
     ShareLanes(1.0f, bottoms, bottomScale);
   }
   Vec3Lanes<F> impulse, torque;
@@ -340,8 +351,8 @@ template <class F, int kGroups>
       g.anchor = {Select(starts, contact.x, g.anchor.x), Select(starts, contact.y, g.anchor.y),
                   Select(starts, contact.z, g.anchor.z)};
       const Vec3Lanes<F> error{contact.x - g.anchor.x, contact.y - g.anchor.y, contact.z - g.anchor.z};
-      const F maxX = g.fx.peak * g.fx.stiff * sc.load;
-      const F maxY = g.fy.peak * g.fy.stiff * sc.load;
+      const F maxX = -(g.fx.peak * g.fx.stiffAgainst) * sc.load;
+      const F maxY = -(g.fy.peak * g.fy.stiffAgainst) * sc.load;
       const F holdX = -(sc.vx + Dot(error, g.f) * Splat<F>(holdCorrection)) *
                       EffectiveMass(body.inverseMass, body.inertia, sc.r, g.f) * holdScale;
       const F holdY = -(sc.vy + Dot(error, g.s) * Splat<F>(holdCorrection)) *
@@ -355,19 +366,16 @@ template <class F, int kGroups>
 
     // The tyre's torque acts on a rolling wheel; a held one stays where it is and a wheel in the
     // air spins freely.
-    const M rolling = sc.touching & ~sc.hold;
-    const F spinTorque = Select(rolling, g.motor - forceX * g.radius, g.motor);
-    const F omega = IntegrateSpin(g.omega, g.hOverInertia, spinTorque, g.brake, sc.stiffnessStep,
-                                  sc.invDamping, g.anyBrake);
+    // A wheel in the air has no tyre force; a held one is stopped below whatever it is given.
+    const F spinTorque = g.motorSpin - forceX * g.radiusOverInertia;
+    const F omega =
+        IntegrateSpin(g.omega, spinTorque, g.brakeSpin, sc.stiffnessStep, sc.invDamping, g.anyBrake);
     g.omega = lanes::Drop(sc.hold, omega);
 
-    // Lanes that do not touch push nothing.
-    const F loadStep = lanes::Keep(sc.touching, sc.load * hv);
-    const F xStep = lanes::Keep(sc.touching, forceX * hv);
-    const F yStep = lanes::Keep(sc.touching, forceY * hv);
-    Vec3Lanes<F> j{g.up.x * loadStep + g.f.x * xStep + g.s.x * yStep,
-                   g.up.y * loadStep + g.f.y * xStep + g.s.y * yStep,
-                   g.up.z * loadStep + g.f.z * xStep + g.s.z * yStep};
+    const F load = sc.load;
+    Vec3Lanes<F> j{g.up.x * load + g.f.x * forceX + g.s.x * forceY,
+                   g.up.y * load + g.f.y * forceX + g.s.y * forceY,
+                   g.up.z * load + g.f.z * forceX + g.s.z * forceY};
     if (anySpecial && lanes::Any(sc.bottom)) {
       const F stop =
           lanes::Keep(sc.bottom, -sc.closing * EffectiveMass(body.inverseMass, body.inertia, sc.r, g.normal) *
@@ -399,7 +407,7 @@ template <class F, int kGroups>
   for (int gi = 0; gi < kGroups; ++gi) {
     Group<F>& g = groups[gi];
     // How far the top moved towards the plane in this sub-step.
-    g.driftN += Dot(body.v, g.normalStep) - g.groundAlongNStep + Dot(body.av, g.rTopCrossNStep);
+    g.dist += Dot(body.v, g.normalStep) - g.groundAlongNStep + Dot(body.av, g.rTopCrossNStep);
   }
 }
 
@@ -421,56 +429,73 @@ template <class F, int kGroups>
     Group<F>& g = groups[gi];
     const F invDamping = Splat<F>(1) / g.dampingBase;
     for (int step = 0; step < substeps; ++step)
-      g.omega = IntegrateSpin(g.omega, g.hOverInertia, g.motor, g.brake, Splat<F>(0), invDamping, g.anyBrake);
+      g.omega = IntegrateSpin(g.omega, g.motorSpin, g.brakeSpin, Splat<F>(0), invDamping, g.anyBrake);
     g.holdTime = Splat<F>(0);
     g.holding = M{};
   }
   return true;
 }
 
+// The sub-steps of one body whose wheels are not all in the air.
 template <class F, int kGroups>
-[[gnu::always_inline]] inline void Integrate(Group<F>* groups, BodyLanes<F>& body, float h, float dt,
-                                             int substeps, Vec3Lanes<F>& linear, Vec3Lanes<F>& angular) {
+[[gnu::always_inline]] inline void SubstepLoop(Group<F>* groups, const BodyLanes<F>& body, float h, float dt,
+                                               int substeps, Vec3Lanes<F>& linear, Vec3Lanes<F>& angular) {
   const float holdCorrection = VehicleWheelSolver::kHoldStiffness / dt;
-  const float invH = 1.0f / h;
-  linear = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
-  angular = linear;
-  if (SpinInTheAir<F, kGroups>(groups, substeps)) return;
   for (int gi = 0; gi < kGroups; ++gi) ClearUnusedHoldTime(groups[gi]);
+  // The body and the sums are local: then the compiler knows the wheels' writes cannot change them
+  // and theirs cannot change the wheels' set-up, which it would otherwise copy aside in every sub-step.
+  BodyLanes<F> b = body;
+  const Vec3Lanes<F> zero{Splat<F>(0), Splat<F>(0), Splat<F>(0)};
+  Vec3Lanes<F> lin = zero, ang = zero;
   Scratch<F> scratch[kGroups];
   const F hv = Splat<F>(h);
   for (int step = 0; step < substeps; ++step)
-    Substep<F, kGroups>(groups, body, scratch, hv, invH, holdCorrection, linear, angular);
+    Substep<F, kGroups>(groups, b, scratch, hv, holdCorrection, lin, ang);
+  linear = lin;
+  angular = ang;
+}
+
+template <class F, int kGroups>
+[[gnu::always_inline]] inline void Integrate(Group<F>* groups, const BodyLanes<F>& body, float h, float dt,
+                                             int substeps, Vec3Lanes<F>& linear, Vec3Lanes<F>& angular) {
+  linear = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
+  angular = linear;
+  if (!SpinInTheAir<F, kGroups>(groups, substeps))
+    SubstepLoop<F, kGroups>(groups, body, h, dt, substeps, linear, angular);
 }
 
 // Two bodies at once, each with its own group: their sub-steps interleave, so the processor works
 // on one while the other waits for a result.
 template <class F>
-[[gnu::always_inline]] inline void IntegrateTwo(Group<F>* groups, BodyLanes<F>* bodies, float h, float dt,
-                                                int substeps, Vec3Lanes<F>* linear, Vec3Lanes<F>* angular) {
-  const float holdCorrection = VehicleWheelSolver::kHoldStiffness / dt;
-  const float invH = 1.0f / h;
-  for (int k = 0; k < 2; ++k) {
-    linear[k] = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
-    angular[k] = linear[k];
-  }
+[[gnu::always_inline]] inline void IntegrateTwo(Group<F>* groups, const BodyLanes<F>* bodies, float h,
+                                                float dt, int substeps, Vec3Lanes<F>* linear,
+                                                Vec3Lanes<F>* angular) {
   const bool airA = SpinInTheAir<F, 1>(&groups[0], substeps);
   const bool airB = SpinInTheAir<F, 1>(&groups[1], substeps);
+  if (airA || airB) {
+    // Each on its own: the loop below is for two bodies on the ground.
+    for (int k = 0; k < 2; ++k) {
+      linear[k] = angular[k] = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
+      if (!(k == 0 ? airA : airB))
+        SubstepLoop<F, 1>(&groups[k], bodies[k], h, dt, substeps, linear[k], angular[k]);
+    }
+    return;
+  }
+  const float holdCorrection = VehicleWheelSolver::kHoldStiffness / dt;
   for (int k = 0; k < 2; ++k) ClearUnusedHoldTime(groups[k]);
+  BodyLanes<F> bodyA = bodies[0], bodyB = bodies[1];
+  const Vec3Lanes<F> zero{Splat<F>(0), Splat<F>(0), Splat<F>(0)};
+  Vec3Lanes<F> linA = zero, angA = zero, linB = zero, angB = zero;
   Scratch<F> scratchA[1], scratchB[1];
   const F hv = Splat<F>(h);
-  if (!airA && !airB) {
-    for (int step = 0; step < substeps; ++step) {
-      Substep<F, 1>(&groups[0], bodies[0], scratchA, hv, invH, holdCorrection, linear[0], angular[0]);
-      Substep<F, 1>(&groups[1], bodies[1], scratchB, hv, invH, holdCorrection, linear[1], angular[1]);
-    }
-  } else if (!airA) {
-    for (int step = 0; step < substeps; ++step)
-      Substep<F, 1>(&groups[0], bodies[0], scratchA, hv, invH, holdCorrection, linear[0], angular[0]);
-  } else if (!airB) {
-    for (int step = 0; step < substeps; ++step)
-      Substep<F, 1>(&groups[1], bodies[1], scratchB, hv, invH, holdCorrection, linear[1], angular[1]);
+  for (int step = 0; step < substeps; ++step) {
+    Substep<F, 1>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
+    Substep<F, 1>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
   }
+  linear[0] = linA;
+  angular[0] = angA;
+  linear[1] = linB;
+  angular[1] = angB;
 }
 
 // The sub-step loops, built once more for processors with AVX2 and picked when the program loads:
@@ -534,7 +559,7 @@ void SetCurve(CurveLanes<F>& c, int i, const WheelFrictionCurve& curve) {
   c.invSpan[i] = 1.0f / std::max(c.asymSlip[i] - curve.extremumSlip, 1e-4f);
   c.range[i] = curve.asymptoteValue - curve.extremumValue;
   c.asym[i] = curve.asymptoteValue;
-  c.stiff[i] = curve.stiffness;
+  c.stiffAgainst[i] = -curve.stiffness;
   c.invPeak[i] = curve.extremumValue > 0 ? 1.0f / curve.extremumValue : 0.0f;
 }
 
@@ -571,31 +596,37 @@ void SetWheel(Group<F>& g, int l, const WheelSolverWheel& w, const WheelSolverBo
   const Vector3 f = contact ? inPlane.Normalized() : w.forward;
   const Vector3 s = Vector3::Cross(contact ? w.contactNormal : w.up, f);
   const float inertia = std::max(0.5f * w.mass * w.radius * w.radius, 1e-4f);
+  const float hOverInertia = h / inertia;
+  // Along the suspension the plane is 1 / normalUp farther than along its normal. Without contact
+  // the plane is put out of reach and stays there.
+  const float invNormalUp = contact ? 1.0f / normalUp : 0.0f;
   SetLane(g.up, l, w.up);
   SetLane(g.normal, l, w.contactNormal);
   SetLane(g.f, l, f);
   SetLane(g.s, l, s);
   SetLane(g.rTop, l, rTop);
   SetLane(g.rBase, l, rTop + w.up * (w.forceAppPointDistance - w.radius));
-  SetLane(g.normalStep, l, w.contactNormal * h);
-  SetLane(g.rTopCrossNStep, l, Vector3::Cross(rTop, w.contactNormal) * h);
+  SetLane(g.normalStep, l, w.contactNormal * (h * invNormalUp));
+  SetLane(g.rTopCrossNStep, l, Vector3::Cross(rTop, w.contactNormal) * (h * invNormalUp));
   SetLane(g.groundVelocity, l, w.groundVelocity);
-  g.groundAlongNStep[l] = Vector3::Dot(w.groundVelocity, w.contactNormal) * h;
+  g.groundAlongNStep[l] = Vector3::Dot(w.groundVelocity, w.contactNormal) * (h * invNormalUp);
+  g.dist[l] = contact ? (Vector3::Dot(w.contactNormal, w.top - w.contactPoint) - w.radius) * invNormalUp
+                      : kOutOfReach;
   g.radius[l] = w.radius;
   g.travel[l] = w.suspensionDistance;
-  g.spring[l] = w.spring;
-  g.damperAlongN[l] = contact ? w.damper / normalUp : 0.0f;
-  g.weightLessRest[l] = w.sprungMass * gravity * (contact ? normalUp : 1.0f) -
-                        w.spring * w.targetPosition * w.suspensionDistance;
-  g.invNormalUp[l] = contact ? 1.0f / normalUp : 0.0f;
-  g.planeLessRadius[l] = (contact ? Vector3::Dot(w.contactNormal, w.top - w.contactPoint) : 0.0f) - w.radius;
-  g.hOverInertia[l] = h / inertia;
-  g.dampingBase[l] = 1 + VehicleWheelSolver::kWheelDamping * g.hOverInertia[l];
-  g.motor[l] = w.motorTorque;
-  g.brake[l] = w.brakeTorque;
+  g.springStep[l] = w.spring * h;
+  g.damperStep[l] = contact ? w.damper * invNormalUp * h : 0.0f;
+  g.weightLessRestStep[l] = (w.sprungMass * gravity * (contact ? normalUp : 1.0f) -
+                             w.spring * w.targetPosition * w.suspensionDistance) *
+                            h;
+  g.dampingBase[l] = 1 + VehicleWheelSolver::kWheelDamping * hOverInertia;
+  g.motorSpin[l] = w.motorTorque * hOverInertia;
+  g.brakeSpin[l] = w.brakeTorque * hOverInertia;
+  g.radiusOverInertia[l] = w.radius / inertia;
   SetCurve(g.fx, l, w.forwardFriction);
   SetCurve(g.fy, l, w.sidewaysFriction);
-  g.stiffnessScale[l] = 2 * g.fx.peak[l] * g.fx.stiff[l] * g.fx.invSlip[l] * w.radius * w.radius;
+  g.stiffnessSpin[l] =
+      2 * g.fx.peak[l] * w.forwardFriction.stiffness * g.fx.invSlip[l] * w.radius * w.radius / inertia;
   g.contact[l] = contact ? -1 : 0;
   g.mayHold[l] = (w.brakeTorque > 0 || !driven) ? -1 : 0;
   g.ellipse[l] = (w.forwardFriction.extremumValue > 0 && w.sidewaysFriction.extremumValue > 0) ? -1 : 0;
@@ -610,15 +641,15 @@ void SetWheel(Group<F>& g, int l, const WheelSolverWheel& w, const WheelSolverBo
 
 // Lane `l`'s results and state back into its wheel.
 template <class F>
-void GetWheel(const Group<F>& g, int l, WheelSolverWheel& w, const WheelSolverBody& body, float dt) {
+void GetWheel(const Group<F>& g, int l, WheelSolverWheel& w, const WheelSolverBody& body, float h, float dt) {
   w.grounded = g.grounded[l] != 0;
   w.forwardSlip = g.sigma[l];
   w.sidewaysSlip = g.alpha[l];
-  w.suspensionForce = g.load[l];
+  w.suspensionForce = g.load[l] / h;
   w.groundImpulse = GetLane(g.groundImpulse, l);
   w.forwardDir = GetLane(g.f, l);
   w.sidewaysDir = GetLane(g.s, l);
-  w.compression = g.compression[l];
+  w.compression = g.touching[l] != 0 ? g.travel[l] - g.below[l] : 0.0f;
   w.omega = g.omega[l];
   w.holdTime = g.holdTime[l];
   w.holding = g.holding[l] != 0;
@@ -632,6 +663,7 @@ template <class F>
 void ClearGroup(Group<F>& g) {
   g = Group<F>{};
   g.dampingBase = Splat<F>(1);  // unused lanes spin calmly at zero
+  g.dist = Splat<F>(kOutOfReach);
 }
 
 }  // namespace
@@ -661,7 +693,7 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
   result.angularImpulse = GetLane(angular, 0);
 
   for (size_t i = 0; i < count; ++i)
-    GetWheel(groups[i / lanes::kWidth], static_cast<int>(i % lanes::kWidth), *wheels[i], body, dt);
+    GetWheel(groups[i / lanes::kWidth], static_cast<int>(i % lanes::kWidth), *wheels[i], body, h, dt);
   return result;
 }
 
@@ -694,13 +726,13 @@ void SetPair(Group<lanes::F8>& group, BodyLanes<lanes::F8>& lanesBody, const Whe
 void GetPair(const Group<lanes::F8>& group, const Vec3Lanes<lanes::F8>& linear,
              const Vec3Lanes<lanes::F8>& angular, const WheelSolverBody& bodyA,
              std::span<WheelSolverWheel* const> wheelsA, const WheelSolverBody& bodyB,
-             std::span<WheelSolverWheel* const> wheelsB, float dt, WheelSolverResult& resultA,
+             std::span<WheelSolverWheel* const> wheelsB, float h, float dt, WheelSolverResult& resultA,
              WheelSolverResult& resultB) {
   resultA = {GetLane(linear, 0), GetLane(angular, 0)};
   resultB = {GetLane(linear, kHalf), GetLane(angular, kHalf)};
-  for (size_t i = 0; i < wheelsA.size(); ++i) GetWheel(group, static_cast<int>(i), *wheelsA[i], bodyA, dt);
+  for (size_t i = 0; i < wheelsA.size(); ++i) GetWheel(group, static_cast<int>(i), *wheelsA[i], bodyA, h, dt);
   for (size_t i = 0; i < wheelsB.size(); ++i)
-    GetWheel(group, kHalf + static_cast<int>(i), *wheelsB[i], bodyB, dt);
+    GetWheel(group, kHalf + static_cast<int>(i), *wheelsB[i], bodyB, h, dt);
 }
 
 bool Pairable(std::span<WheelSolverWheel* const> wheels) {
@@ -725,7 +757,7 @@ void VehicleWheelSolver::SolvePair(const WheelSolverBody& bodyA, std::span<Wheel
   SetPair(group, lanesBody, bodyA, wheelsA, bodyB, wheelsB, h);
   Vec3Lanes<lanes::F8> linear, angular;
   RunPairSubsteps(group, lanesBody, h, dt, substeps, linear, angular);
-  GetPair(group, linear, angular, bodyA, wheelsA, bodyB, wheelsB, dt, resultA, resultB);
+  GetPair(group, linear, angular, bodyA, wheelsA, bodyB, wheelsB, h, dt, resultA, resultB);
 }
 
 void VehicleWheelSolver::SolveFour(const WheelSolverBody* const bodies[4],
@@ -749,7 +781,7 @@ void VehicleWheelSolver::SolveFour(const WheelSolverBody* const bodies[4],
   RunTwoPairSubsteps(groups, lanesBodies, h, dt, substeps, linear, angular);
   for (int p = 0; p < 2; ++p)
     GetPair(groups[p], linear[p], angular[p], *bodies[2 * p], wheels[2 * p], *bodies[2 * p + 1],
-            wheels[2 * p + 1], dt, results[2 * p], results[2 * p + 1]);
+            wheels[2 * p + 1], h, dt, results[2 * p], results[2 * p + 1]);
 }
 
 }  // namespace engine
