@@ -53,9 +53,10 @@ template <class F>
   const F u = a * a;
   const F u2 = u * u;
   const F u4 = u2 * u2;
-  const F p01 = Splat<F>(0.99997726f) - Splat<F>(0.33262347f) * u;
-  const F p23 = Splat<F>(0.19354346f) - Splat<F>(0.11643287f) * u;
-  const F p45 = Splat<F>(0.05265332f) - Splat<F>(0.0117212f) * u;
+  // (Written as products plus constants: the same bits, and the constants need no register.)
+  const F p01 = u * Splat<F>(-0.33262347f) + Splat<F>(0.99997726f);
+  const F p23 = u * Splat<F>(-0.11643287f) + Splat<F>(0.19354346f);
+  const F p45 = u * Splat<F>(-0.0117212f) + Splat<F>(0.05265332f);
   F p = a * (p01 + u2 * p23 + u4 * p45);
   if (anyFolded) p = Select(folded, Splat<F>(1.57079633f) - p, p);
   return p;
@@ -66,12 +67,13 @@ template <class F>
 template <class F>
 struct CurveLanes {
   using M = typename LaneSet<F>::M;
-  F peak, invSlip, slip, asymSlip, invSpan, range, asym, invPeak;
+  F peak, negPeak, invSlip, slip, asymSlip, invSpan, range, asym, invPeak;
   F stiffAgainst;  // minus the stiffness: the force opposes the slip
 
   [[gnu::always_inline]] F Value(F x) const {
     const F q = x * invSlip;
-    const F rise = peak * q * (Splat<F>(2) - q);
+    // peak * q * (2 - q), the same bits with no constant on the left of a subtraction.
+    const F rise = negPeak * q * (q - Splat<F>(2));
     const M rising = x <= slip;
     // Small slips are the common case: the rest of the curve only when a lane is past the peak.
     if (lanes::All(rising)) return rise;
@@ -149,8 +151,9 @@ struct Group {
   using M = typename LaneSet<F>::M;
   // Set-up of this step.
   Vec3Lanes<F> up, normal, f, s;
-  Vec3Lanes<F> rTop;   // suspension top from the centre of mass
-  Vec3Lanes<F> rBase;  // force point from the centre of mass, less the wheel's travel below the top
+  Vec3Lanes<F> rTop;            // suspension top from the centre of mass
+  Vec3Lanes<F> rBase;           // force point from the centre of mass, less the wheel's travel below the top
+  Vec3Lanes<F> pointToContact;  // from the force point to where the tyre touches
   Vec3Lanes<F> groundVelocity;
   // How far the top comes towards the plane in a sub-step, along the suspension, per body velocity
   // and per body turning about the top (the contact normal over its share of the suspension axis).
@@ -159,7 +162,7 @@ struct Group {
   F radius, travel, springStep, damperStep, weightLessRestStep, dampingBase;
   F motorSpin, brakeSpin;  // spin the motor and brake add in a sub-step, rad/s
   F radiusOverInertia;     // spin a tyre impulse takes off per unit
-  F stiffnessSpin;         // tyre stiffness at zero slip, per unit impulse and slip speed, over inertia
+  F negStiffnessSpin;  // minus the tyre stiffness at zero slip per unit impulse and slip speed, over inertia
   CurveLanes<F> fx, fy;
   M contact, mayHold, ellipse;
   bool anyBrake, anyMayHold, anyEllipse;
@@ -183,7 +186,7 @@ struct Group {
 template <class F>
 struct Scratch {
   using M = typename LaneSet<F>::M;
-  Vec3Lanes<F> r;
+  Vec3Lanes<F> rn;  // the centre of mass from the force point
   F vx, vy, closing, load, forceX, forceY, stiffnessStep, invDamping, sigma, alpha;
   M touching, hold, bottom;
 };
@@ -216,8 +219,10 @@ template <class F>
 
   // Forces act at forceAppPointDistance above the bottom of the wheel. The lever arm is taken
   // from the centre of mass, which moves with the body through the sub-steps.
-  const Vec3Lanes<F> r{g.rBase.x - g.up.x * below, g.rBase.y - g.up.y * below, g.rBase.z - g.up.z * below};
-  const Vec3Lanes<F> spin = Cross(body.av, r);
+  // (Taken from the force point to the centre: the same bits turned round, with the set-up on the
+  // right of each subtraction.)
+  const Vec3Lanes<F> rn{g.up.x * below - g.rBase.x, g.up.y * below - g.rBase.y, g.up.z * below - g.rBase.z};
+  const Vec3Lanes<F> spin = Cross(rn, body.av);
   const Vec3Lanes<F> pv{body.v.x - g.groundVelocity.x + spin.x, body.v.y - g.groundVelocity.y + spin.y,
                         body.v.z - g.groundVelocity.z + spin.z};
   // The suspension closes as fast as the wheel moves towards the ground: a rate taken from the
@@ -277,10 +282,10 @@ template <class F>
   // and zero where the tyre does not touch (no load).
   const F q = absSigma * g.fx.invSlip;
   const F stiffnessStep =
-      lanes::Drop(hold, g.stiffnessSpin * lanes::Max(Splat<F>(0), Splat<F>(1) - q) * load * invDenom);
+      lanes::Drop(hold, g.negStiffnessSpin * lanes::Min(q - Splat<F>(1), Splat<F>(0)) * load * invDenom);
   out.stiffnessStep = stiffnessStep;
   out.invDamping = Splat<F>(1) / (g.dampingBase + stiffnessStep);
-  out.r = r;
+  out.rn = rn;
   out.vx = vx;
   out.vy = vy;
   out.closing = closing;
@@ -310,7 +315,14 @@ template <class F>
   out = lanes::Join(lanes::Splat(Share(top, counts[0])), lanes::Splat(Share(top, counts[1])));
 }
 
-// One sub-step of the wheels of one body (its groups share the body's velocity).
+// The body's velocity `v` after one sub-step's fall (each sub-step starts with it).
+template <class F>
+[[gnu::always_inline]] inline void Fall(BodyLanes<F>& body, const Vec3Lanes<F>& v) {
+  body.v = {v.x + body.fall.x, v.y + body.fall.y, v.z + body.fall.z};
+}
+
+// One sub-step of the wheels of one body (its groups share the body's velocity), which has fallen
+// for this sub-step already.
 template <class F, int kGroups>
 // `hv` is the sub-step in every lane, made once: a broadcast inside the loop can cost eight inserts.
 [[gnu::always_inline]] inline void Substep(Group<F>* groups, BodyLanes<F>& body, Scratch<F>* scratch,
@@ -318,7 +330,6 @@ template <class F, int kGroups>
                                            Vec3Lanes<F>& angular) {
   using M = typename LaneSet<F>::M;
   // The body falls in the prediction as it will in the solver.
-  body.v = {body.v.x + body.fall.x, body.v.y + body.fall.y, body.v.z + body.fall.z};
   // Every wheel sees the same velocity; the impulses are summed and applied together.
   M special = M{};
   for (int gi = 0; gi < kGroups; ++gi) {
@@ -344,9 +355,9 @@ template <class F, int kGroups>
     F forceX = sc.forceX, forceY = sc.forceY;
     if (anySpecial && lanes::Any(sc.hold)) {
       // Pinned where it came to rest: the constraint also takes back what the car crept since.
-      const Vec3Lanes<F> contact{body.com.x + g.rTop.x - g.up.x * g.below - g.normal.x * g.radius,
-                                 body.com.y + g.rTop.y - g.up.y * g.below - g.normal.y * g.radius,
-                                 body.com.z + g.rTop.z - g.up.z * g.below - g.normal.z * g.radius};
+      const Vec3Lanes<F> contact{body.com.x - sc.rn.x + g.pointToContact.x,
+                                 body.com.y - sc.rn.y + g.pointToContact.y,
+                                 body.com.z - sc.rn.z + g.pointToContact.z};
       const M starts = sc.hold & ~g.holding;
       g.anchor = {Select(starts, contact.x, g.anchor.x), Select(starts, contact.y, g.anchor.y),
                   Select(starts, contact.z, g.anchor.z)};
@@ -354,9 +365,9 @@ template <class F, int kGroups>
       const F maxX = -(g.fx.peak * g.fx.stiffAgainst) * sc.load;
       const F maxY = -(g.fy.peak * g.fy.stiffAgainst) * sc.load;
       const F holdX = -(sc.vx + Dot(error, g.f) * Splat<F>(holdCorrection)) *
-                      EffectiveMass(body.inverseMass, body.inertia, sc.r, g.f) * holdScale;
+                      EffectiveMass(body.inverseMass, body.inertia, sc.rn, g.f) * holdScale;
       const F holdY = -(sc.vy + Dot(error, g.s) * Splat<F>(holdCorrection)) *
-                      EffectiveMass(body.inverseMass, body.inertia, sc.r, g.s) * holdScale;
+                      EffectiveMass(body.inverseMass, body.inertia, sc.rn, g.s) * holdScale;
       forceX = Select(sc.hold, lanes::Clamp(holdX, -maxX, maxX), forceX);
       forceY = Select(sc.hold, lanes::Clamp(holdY, -maxY, maxY), forceY);
       sc.sigma = lanes::Drop(sc.hold, sc.sigma);  // a held tyre does not slip
@@ -377,12 +388,12 @@ template <class F, int kGroups>
                    g.up.y * load + g.f.y * forceX + g.s.y * forceY,
                    g.up.z * load + g.f.z * forceX + g.s.z * forceY};
     if (anySpecial && lanes::Any(sc.bottom)) {
-      const F stop =
-          lanes::Keep(sc.bottom, -sc.closing * EffectiveMass(body.inverseMass, body.inertia, sc.r, g.normal) *
-                                     bottomScale);
+      const F stop = lanes::Keep(
+          sc.bottom,
+          -sc.closing * EffectiveMass(body.inverseMass, body.inertia, sc.rn, g.normal) * bottomScale);
       j = {j.x + g.normal.x * stop, j.y + g.normal.y * stop, j.z + g.normal.z * stop};
     }
-    const Vec3Lanes<F> t = Cross(sc.r, j);
+    const Vec3Lanes<F> t = Cross(j, sc.rn);
     if (gi == 0) {
       impulse = j;
       torque = t;
@@ -399,16 +410,18 @@ template <class F, int kGroups>
   const Vec3Lanes<F> total{lanes::Total(impulse.x), lanes::Total(impulse.y), lanes::Total(impulse.z)};
   const Vec3Lanes<F> turn{lanes::Total(torque.x), lanes::Total(torque.y), lanes::Total(torque.z)};
   const Vec3Lanes<F> twist = body.inertia.Apply(turn);
-  body.v = {body.v.x + total.x * body.inverseMass, body.v.y + total.y * body.inverseMass,
-            body.v.z + total.z * body.inverseMass};
+  const Vec3Lanes<F> v{body.v.x + total.x * body.inverseMass, body.v.y + total.y * body.inverseMass,
+                       body.v.z + total.z * body.inverseMass};
   body.av = {body.av.x + twist.x, body.av.y + twist.y, body.av.z + twist.z};
   linear = {linear.x + total.x, linear.y + total.y, linear.z + total.z};
   angular = {angular.x + turn.x, angular.y + turn.y, angular.z + turn.z};
   for (int gi = 0; gi < kGroups; ++gi) {
     Group<F>& g = groups[gi];
     // How far the top moved towards the plane in this sub-step.
-    g.dist += Dot(body.v, g.normalStep) - g.groundAlongNStep + Dot(body.av, g.rTopCrossNStep);
+    g.dist += Dot(v, g.normalStep) - g.groundAlongNStep + Dot(body.av, g.rTopCrossNStep);
   }
+  // The body falls in the prediction as it will in the solver: the next sub-step starts fallen.
+  Fall(body, v);
 }
 
 // With no lane that may hold, the hold timers stay at zero through the step: cleared here once, and
@@ -445,6 +458,7 @@ template <class F, int kGroups>
   // The body and the sums are local: then the compiler knows the wheels' writes cannot change them
   // and theirs cannot change the wheels' set-up, which it would otherwise copy aside in every sub-step.
   BodyLanes<F> b = body;
+  Fall(b, b.v);
   const Vec3Lanes<F> zero{Splat<F>(0), Splat<F>(0), Splat<F>(0)};
   Vec3Lanes<F> lin = zero, ang = zero;
   Scratch<F> scratch[kGroups];
@@ -484,6 +498,8 @@ template <class F>
   const float holdCorrection = VehicleWheelSolver::kHoldStiffness / dt;
   for (int k = 0; k < 2; ++k) ClearUnusedHoldTime(groups[k]);
   BodyLanes<F> bodyA = bodies[0], bodyB = bodies[1];
+  Fall(bodyA, bodyA.v);
+  Fall(bodyB, bodyB.v);
   const Vec3Lanes<F> zero{Splat<F>(0), Splat<F>(0), Splat<F>(0)};
   Vec3Lanes<F> linA = zero, angA = zero, linB = zero, angB = zero;
   Scratch<F> scratchA[1], scratchB[1];
@@ -553,6 +569,7 @@ Vector3 GetLane(const Vec3Lanes<F>& v, int i) {
 template <class F>
 void SetCurve(CurveLanes<F>& c, int i, const WheelFrictionCurve& curve) {
   c.peak[i] = curve.extremumValue;
+  c.negPeak[i] = -curve.extremumValue;
   c.invSlip[i] = 1.0f / std::max(curve.extremumSlip, 1e-4f);
   c.slip[i] = curve.extremumSlip;
   c.asymSlip[i] = std::max(curve.asymptoteSlip, curve.extremumSlip);
@@ -606,6 +623,7 @@ void SetWheel(Group<F>& g, int l, const WheelSolverWheel& w, const WheelSolverBo
   SetLane(g.s, l, s);
   SetLane(g.rTop, l, rTop);
   SetLane(g.rBase, l, rTop + w.up * (w.forceAppPointDistance - w.radius));
+  SetLane(g.pointToContact, l, w.up * (w.radius - w.forceAppPointDistance) - w.contactNormal * w.radius);
   SetLane(g.normalStep, l, w.contactNormal * (h * invNormalUp));
   SetLane(g.rTopCrossNStep, l, Vector3::Cross(rTop, w.contactNormal) * (h * invNormalUp));
   SetLane(g.groundVelocity, l, w.groundVelocity);
@@ -625,8 +643,8 @@ void SetWheel(Group<F>& g, int l, const WheelSolverWheel& w, const WheelSolverBo
   g.radiusOverInertia[l] = w.radius / inertia;
   SetCurve(g.fx, l, w.forwardFriction);
   SetCurve(g.fy, l, w.sidewaysFriction);
-  g.stiffnessSpin[l] =
-      2 * g.fx.peak[l] * w.forwardFriction.stiffness * g.fx.invSlip[l] * w.radius * w.radius / inertia;
+  g.negStiffnessSpin[l] =
+      -2 * g.fx.peak[l] * w.forwardFriction.stiffness * g.fx.invSlip[l] * w.radius * w.radius / inertia;
   g.contact[l] = contact ? -1 : 0;
   g.mayHold[l] = (w.brakeTorque > 0 || !driven) ? -1 : 0;
   g.ellipse[l] = (w.forwardFriction.extremumValue > 0 && w.sidewaysFriction.extremumValue > 0) ? -1 : 0;
