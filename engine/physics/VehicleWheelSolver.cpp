@@ -70,18 +70,29 @@ struct CurveLanes {
   F peak, negPeak, invSlip, slip, asymSlip, invSpan, range, asym, invPeak;
   F stiffAgainst;  // minus the stiffness: the force opposes the slip
 
-  [[gnu::always_inline]] F Value(F x) const {
+  [[gnu::always_inline]] F Rise(F x) const {
     const F q = x * invSlip;
     // peak * q * (2 - q), the same bits with no constant on the left of a subtraction.
-    const F rise = negPeak * q * (q - Splat<F>(2));
-    const M rising = x <= slip;
-    // Small slips are the common case: the rest of the curve only when a lane is past the peak.
-    if (lanes::All(rising)) return rise;
+    return negPeak * q * (q - Splat<F>(2));
+  }
+  [[gnu::always_inline]] F Past(F x, F rise) const {
     const F p = (x - slip) * invSpan;
     const F fall = peak + range * (p * p * (Splat<F>(3) - Splat<F>(2) * p));
-    return Select(rising, rise, Select(x < asymSlip, fall, asym));
+    return Select(x <= slip, rise, Select(x < asymSlip, fall, asym));
   }
 };
+
+// Both curves of a tyre at once. Small slips are the common case: the rest of the curves only
+// when a lane of either is past its peak.
+template <class F>
+[[gnu::always_inline]] inline void CurveValues(const CurveLanes<F>& cx, F x, const CurveLanes<F>& cy, F y,
+                                               F& valueX, F& valueY) {
+  valueX = cx.Rise(x);
+  valueY = cy.Rise(y);
+  if (lanes::All((x <= cx.slip) & (y <= cy.slip))) return;
+  valueX = cx.Past(x, valueX);
+  valueY = cy.Past(y, valueY);
+}
 
 template <class F>
 struct Vec3Lanes {
@@ -188,17 +199,23 @@ struct Scratch {
   using M = typename LaneSet<F>::M;
   Vec3Lanes<F> rn;  // the centre of mass from the force point
   F vx, vy, closing, load, forceX, forceY, stiffnessStep, invDamping, sigma, alpha;
-  M touching, hold, bottom;
+  F ellipse;  // where the forces stand on the friction ellipse (1 on it)
+  M touching, hold, bottom, outside;
 };
 
 // The bodies the lanes push: the private copy of the velocity and what stays the same through the
 // step, each component broadcast over the lanes of its vehicle.
 template <class F>
+// Besides, the velocities packed: one vehicle's in each four-lane half, the linear one in lanes 0-2
+// and the angular one in lanes 1-3 (where the wheels' sums come out), with the inertia's columns to
+// match.
 struct BodyLanes {
   Vec3Lanes<F> v, av;
   Vec3Lanes<F> com, fall;
   F inverseMass;
   InertiaLanes<F> inertia;
+  F packedV, packedAv, packedFall;
+  F column[3];
 };
 
 // The forces every wheel of the group would make at the present velocity, slip friction only, as
@@ -248,24 +265,21 @@ template <class F>
   // The sign of the sideways velocity is the sign of the angle.
   const F alpha = lanes::WithSignOf(absAlpha, vy);
 
-  const F valueX = g.fx.Value(absSigma);
-  const F valueY = g.fy.Value(absAlpha);
+  F valueX, valueY;
+  CurveValues(g.fx, absSigma, g.fy, absAlpha, valueX, valueY);
   // Against the slip; a zero slip is a zero value on the curve, so nothing without slip.
-  F forceX = lanes::TimesSignOf(valueX * (g.fx.stiffAgainst * load), sigma);
-  F forceY = lanes::TimesSignOf(valueY * (g.fy.stiffAgainst * load), alpha);
-  // Friction ellipse: both directions share one grip budget.
+  out.forceX = lanes::TimesSignOf(valueX * (g.fx.stiffAgainst * load), sigma);
+  out.forceY = lanes::TimesSignOf(valueY * (g.fy.stiffAgainst * load), alpha);
+  // Friction ellipse: both directions share one grip budget. Where a tyre is outside it, its forces
+  // are scaled back with the other rare cases.
   if (g.anyEllipse) {
     const F ex = valueX * g.fx.invPeak, ey = valueY * g.fy.invPeak;
-    const F e = ex * ex + ey * ey;
-    const M outside = g.ellipse & (e > Splat<F>(1));
-    if (lanes::Any(outside)) {
-      const F root = lanes::Sqrt(e);
-      forceX = Select(outside, forceX / root, forceX);
-      forceY = Select(outside, forceY / root, forceY);
-    }
+    out.ellipse = ex * ex + ey * ey;
+    out.outside = g.ellipse & (out.ellipse > Splat<F>(1));
+  } else {
+    out.ellipse = Splat<F>(1);
+    out.outside = M{};
   }
-  out.forceX = forceX;
-  out.forceY = forceY;
 
   // Standing still: slip friction cannot hold a car, a velocity constraint can. A braked wheel
   // holds; an unbraked one only while nothing drives the vehicle.
@@ -320,26 +334,32 @@ template <class F>
 [[gnu::always_inline]] inline void Fall(BodyLanes<F>& body, const Vec3Lanes<F>& v) {
   body.v = {v.x + body.fall.x, v.y + body.fall.y, v.z + body.fall.z};
 }
+template <class F>
+[[gnu::always_inline]] inline void StartFallen(BodyLanes<F>& body) {
+  Fall(body, body.v);
+  body.packedV = body.packedV + body.packedFall;
+}
 
 // One sub-step of the wheels of one body (its groups share the body's velocity), which has fallen
 // for this sub-step already.
 template <class F, int kGroups>
 // `hv` is the sub-step in every lane, made once: a broadcast inside the loop can cost eight inserts.
 [[gnu::always_inline]] inline void Substep(Group<F>* groups, BodyLanes<F>& body, Scratch<F>* scratch,
-                                           const F& hv, float holdCorrection, Vec3Lanes<F>& linear,
-                                           Vec3Lanes<F>& angular) {
+                                           const F& hv, float holdCorrection, F& linear, F& angular) {
   using M = typename LaneSet<F>::M;
   // The body falls in the prediction as it will in the solver.
   // Every wheel sees the same velocity; the impulses are summed and applied together.
-  M special = M{};
+  M special = M{}, constrained = M{};
   for (int gi = 0; gi < kGroups; ++gi) {
     TyreForces(groups[gi], body, hv, scratch[gi]);
-    special |= scratch[gi].hold | scratch[gi].bottom;
+    constrained |= scratch[gi].hold | scratch[gi].bottom;
+    special |= scratch[gi].outside;
   }
+  special |= constrained;
   // Constraints acting together share the correction, so they never overshoot it.
   F holdScale = Splat<F>(0), bottomScale = Splat<F>(0);
   const bool anySpecial = lanes::Any(special);
-  if (anySpecial) {
+  if (anySpecial && lanes::Any(constrained)) {
     int holds[2] = {0, 0}, bottoms[2] = {0, 0};
     for (int gi = 0; gi < kGroups; ++gi) {
       CountPerVehicle(scratch[gi].hold, holds);
@@ -353,6 +373,11 @@ template <class F, int kGroups>
     Group<F>& g = groups[gi];
     Scratch<F>& sc = scratch[gi];
     F forceX = sc.forceX, forceY = sc.forceY;
+    if (anySpecial && lanes::Any(sc.outside)) {
+      const F root = lanes::Sqrt(sc.ellipse);
+      forceX = Select(sc.outside, forceX / root, forceX);
+      forceY = Select(sc.outside, forceY / root, forceY);
+    }
     if (anySpecial && lanes::Any(sc.hold)) {
       // Pinned where it came to rest: the constraint also takes back what the car crept since.
       const Vec3Lanes<F> contact{body.com.x - sc.rn.x + g.pointToContact.x,
@@ -407,14 +432,21 @@ template <class F, int kGroups>
     g.alpha = Select(sc.touching, sc.alpha, g.alpha);
     g.load = Select(sc.touching, sc.load, g.load);
   }
-  const Vec3Lanes<F> total{lanes::Total(impulse.x), lanes::Total(impulse.y), lanes::Total(impulse.z)};
-  const Vec3Lanes<F> turn{lanes::Total(torque.x), lanes::Total(torque.y), lanes::Total(torque.z)};
-  const Vec3Lanes<F> twist = body.inertia.Apply(turn);
-  const Vec3Lanes<F> v{body.v.x + total.x * body.inverseMass, body.v.y + total.y * body.inverseMass,
-                       body.v.z + total.z * body.inverseMass};
-  body.av = {body.av.x + twist.x, body.av.y + twist.y, body.av.z + twist.z};
-  linear = {linear.x + total.x, linear.y + total.y, linear.z + total.z};
-  angular = {angular.x + turn.x, angular.y + turn.y, angular.z + turn.z};
+  // Each vehicle's sums, packed: the impulse in lanes 0-2 of `total`, the torque in lanes 1-3 of
+  // `turn`, each the lanes' pairs added and then the pairs.
+  const F xy = lanes::PairSums(impulse.x, impulse.y), zx = lanes::PairSums(impulse.z, torque.x),
+          yz = lanes::PairSums(torque.y, torque.z);
+  const F total = lanes::PairSums(xy, zx), turn = lanes::PairSums(zx, yz);
+  const F twist = body.column[0] * lanes::Broadcast<1>(turn) + body.column[1] * lanes::Broadcast<2>(turn) +
+                  body.column[2] * lanes::Broadcast<3>(turn);
+  const F packedV = body.packedV + total * body.inverseMass;
+  body.packedAv = body.packedAv + twist;
+  linear = linear + total;
+  angular = angular + turn;
+  const Vec3Lanes<F> v{lanes::Broadcast<0>(packedV), lanes::Broadcast<1>(packedV),
+                       lanes::Broadcast<2>(packedV)};
+  body.av = {lanes::Broadcast<1>(body.packedAv), lanes::Broadcast<2>(body.packedAv),
+             lanes::Broadcast<3>(body.packedAv)};
   for (int gi = 0; gi < kGroups; ++gi) {
     Group<F>& g = groups[gi];
     // How far the top moved towards the plane in this sub-step.
@@ -422,6 +454,7 @@ template <class F, int kGroups>
   }
   // The body falls in the prediction as it will in the solver: the next sub-step starts fallen.
   Fall(body, v);
+  body.packedV = packedV + body.packedFall;
 }
 
 // With no lane that may hold, the hold timers stay at zero through the step: cleared here once, and
@@ -449,18 +482,17 @@ template <class F, int kGroups>
   return true;
 }
 
-// The sub-steps of one body whose wheels are not all in the air.
+// The sub-steps of one body whose wheels are not all in the air. The sums come out packed.
 template <class F, int kGroups>
 [[gnu::always_inline]] inline void SubstepLoop(Group<F>* groups, const BodyLanes<F>& body, float h, float dt,
-                                               int substeps, Vec3Lanes<F>& linear, Vec3Lanes<F>& angular) {
+                                               int substeps, F& linear, F& angular) {
   const float holdCorrection = VehicleWheelSolver::kHoldStiffness / dt;
   for (int gi = 0; gi < kGroups; ++gi) ClearUnusedHoldTime(groups[gi]);
   // The body and the sums are local: then the compiler knows the wheels' writes cannot change them
   // and theirs cannot change the wheels' set-up, which it would otherwise copy aside in every sub-step.
   BodyLanes<F> b = body;
-  Fall(b, b.v);
-  const Vec3Lanes<F> zero{Splat<F>(0), Splat<F>(0), Splat<F>(0)};
-  Vec3Lanes<F> lin = zero, ang = zero;
+  StartFallen(b);
+  F lin = Splat<F>(0), ang = Splat<F>(0);
   Scratch<F> scratch[kGroups];
   const F hv = Splat<F>(h);
   for (int step = 0; step < substeps; ++step)
@@ -471,9 +503,8 @@ template <class F, int kGroups>
 
 template <class F, int kGroups>
 [[gnu::always_inline]] inline void Integrate(Group<F>* groups, const BodyLanes<F>& body, float h, float dt,
-                                             int substeps, Vec3Lanes<F>& linear, Vec3Lanes<F>& angular) {
-  linear = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
-  angular = linear;
+                                             int substeps, F& linear, F& angular) {
+  linear = angular = Splat<F>(0);
   if (!SpinInTheAir<F, kGroups>(groups, substeps))
     SubstepLoop<F, kGroups>(groups, body, h, dt, substeps, linear, angular);
 }
@@ -482,14 +513,13 @@ template <class F, int kGroups>
 // on one while the other waits for a result.
 template <class F>
 [[gnu::always_inline]] inline void IntegrateTwo(Group<F>* groups, const BodyLanes<F>* bodies, float h,
-                                                float dt, int substeps, Vec3Lanes<F>* linear,
-                                                Vec3Lanes<F>* angular) {
+                                                float dt, int substeps, F* linear, F* angular) {
   const bool airA = SpinInTheAir<F, 1>(&groups[0], substeps);
   const bool airB = SpinInTheAir<F, 1>(&groups[1], substeps);
   if (airA || airB) {
     // Each on its own: the loop below is for two bodies on the ground.
     for (int k = 0; k < 2; ++k) {
-      linear[k] = angular[k] = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
+      linear[k] = angular[k] = Splat<F>(0);
       if (!(k == 0 ? airA : airB))
         SubstepLoop<F, 1>(&groups[k], bodies[k], h, dt, substeps, linear[k], angular[k]);
     }
@@ -498,10 +528,9 @@ template <class F>
   const float holdCorrection = VehicleWheelSolver::kHoldStiffness / dt;
   for (int k = 0; k < 2; ++k) ClearUnusedHoldTime(groups[k]);
   BodyLanes<F> bodyA = bodies[0], bodyB = bodies[1];
-  Fall(bodyA, bodyA.v);
-  Fall(bodyB, bodyB.v);
-  const Vec3Lanes<F> zero{Splat<F>(0), Splat<F>(0), Splat<F>(0)};
-  Vec3Lanes<F> linA = zero, angA = zero, linB = zero, angB = zero;
+  StartFallen(bodyA);
+  StartFallen(bodyB);
+  F linA = Splat<F>(0), angA = Splat<F>(0), linB = Splat<F>(0), angB = Splat<F>(0);
   Scratch<F> scratchA[1], scratchB[1];
   const F hv = Splat<F>(h);
   for (int step = 0; step < substeps; ++step) {
@@ -525,7 +554,7 @@ template <class F>
 
 ZAVRIN_WHEEL_CLONES
 void RunSubsteps(Group<lanes::F>* groups, int groupCount, BodyLanes<lanes::F>& body, float h, float dt,
-                 int substeps, Vec3Lanes<lanes::F>& linear, Vec3Lanes<lanes::F>& angular) {
+                 int substeps, lanes::F& linear, lanes::F& angular) {
   switch (groupCount) {
     case 1:
       Integrate<lanes::F, 1>(groups, body, h, dt, substeps, linear, angular);
@@ -544,13 +573,13 @@ void RunSubsteps(Group<lanes::F>* groups, int groupCount, BodyLanes<lanes::F>& b
 
 ZAVRIN_WHEEL_CLONES
 void RunTwoPairSubsteps(Group<lanes::F8>* groups, BodyLanes<lanes::F8>* bodies, float h, float dt,
-                        int substeps, Vec3Lanes<lanes::F8>* linear, Vec3Lanes<lanes::F8>* angular) {
+                        int substeps, lanes::F8* linear, lanes::F8* angular) {
   IntegrateTwo(groups, bodies, h, dt, substeps, linear, angular);
 }
 
 ZAVRIN_WHEEL_CLONES
 void RunPairSubsteps(Group<lanes::F8>& group, BodyLanes<lanes::F8>& body, float h, float dt, int substeps,
-                     Vec3Lanes<lanes::F8>& linear, Vec3Lanes<lanes::F8>& angular) {
+                     lanes::F8& linear, lanes::F8& angular) {
   Integrate<lanes::F8, 1>(&group, body, h, dt, substeps, linear, angular);
 }
 
@@ -584,6 +613,8 @@ void SetCurve(CurveLanes<F>& c, int i, const WheelFrictionCurve& curve) {
 template <class F>
 void SetBody(BodyLanes<F>& b, int first, const WheelSolverBody& body, float h) {
   for (int l = first; l < first + kHalf; ++l) {
+    b.packedV[l] = b.packedAv[l] = b.packedFall[l] = 0;  // the packed lanes left over stay calm
+    for (F& c : b.column) c[l] = 0;
     SetLane(b.v, l, body.linearVelocity);
     SetLane(b.av, l, body.angularVelocity);
     SetLane(b.com, l, body.centerOfMass);
@@ -592,6 +623,20 @@ void SetBody(BodyLanes<F>& b, int first, const WheelSolverBody& body, float h) {
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) b.inertia.m[r * 3 + c][l] = body.inverseInertiaWorld.m[c * 4 + r];
   }
+  const Vector3 fall = body.gravity * h;
+  for (int k = 0; k < 3; ++k) {
+    b.packedV[first + k] = body.linearVelocity[k];
+    b.packedFall[first + k] = fall[k];
+    b.packedAv[first + 1 + k] = body.angularVelocity[k];
+    for (int c = 0; c < 3; ++c) b.column[c][first + 1 + k] = body.inverseInertiaWorld.m[c * 4 + k];
+  }
+}
+
+// A vehicle's sums out of the packed lanes from `first` on.
+template <class F>
+WheelSolverResult PackedResult(const F& linear, const F& angular, int first) {
+  return {{linear[first], linear[first + 1], linear[first + 2]},
+          {angular[first + 1], angular[first + 2], angular[first + 3]}};
 }
 
 // Whether anything drives the vehicle: then only braked wheels may hold it.
@@ -704,11 +749,10 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
 
   BodyLanes<lanes::F> lanesBody;
   SetBody(lanesBody, 0, body, h);
-  Vec3Lanes<lanes::F> linear, angular;
+  lanes::F linear, angular;
   RunSubsteps(groups, groupCount, lanesBody, h, dt, substeps, linear, angular);
   // The wheels pushed the body through its velocities by exactly these sums.
-  result.linearImpulse = GetLane(linear, 0);
-  result.angularImpulse = GetLane(angular, 0);
+  result = PackedResult(linear, angular, 0);
 
   for (size_t i = 0; i < count; ++i)
     GetWheel(groups[i / lanes::kWidth], static_cast<int>(i % lanes::kWidth), *wheels[i], body, h, dt);
@@ -741,13 +785,12 @@ void SetPair(Group<lanes::F8>& group, BodyLanes<lanes::F8>& lanesBody, const Whe
   group.pushesGround = false;
 }
 
-void GetPair(const Group<lanes::F8>& group, const Vec3Lanes<lanes::F8>& linear,
-             const Vec3Lanes<lanes::F8>& angular, const WheelSolverBody& bodyA,
-             std::span<WheelSolverWheel* const> wheelsA, const WheelSolverBody& bodyB,
-             std::span<WheelSolverWheel* const> wheelsB, float h, float dt, WheelSolverResult& resultA,
-             WheelSolverResult& resultB) {
-  resultA = {GetLane(linear, 0), GetLane(angular, 0)};
-  resultB = {GetLane(linear, kHalf), GetLane(angular, kHalf)};
+void GetPair(const Group<lanes::F8>& group, const lanes::F8& linear, const lanes::F8& angular,
+             const WheelSolverBody& bodyA, std::span<WheelSolverWheel* const> wheelsA,
+             const WheelSolverBody& bodyB, std::span<WheelSolverWheel* const> wheelsB, float h, float dt,
+             WheelSolverResult& resultA, WheelSolverResult& resultB) {
+  resultA = PackedResult(linear, angular, 0);
+  resultB = PackedResult(linear, angular, kHalf);
   for (size_t i = 0; i < wheelsA.size(); ++i) GetWheel(group, static_cast<int>(i), *wheelsA[i], bodyA, h, dt);
   for (size_t i = 0; i < wheelsB.size(); ++i)
     GetWheel(group, kHalf + static_cast<int>(i), *wheelsB[i], bodyB, h, dt);
@@ -773,7 +816,7 @@ void VehicleWheelSolver::SolvePair(const WheelSolverBody& bodyA, std::span<Wheel
   Group<lanes::F8> group;
   BodyLanes<lanes::F8> lanesBody;
   SetPair(group, lanesBody, bodyA, wheelsA, bodyB, wheelsB, h);
-  Vec3Lanes<lanes::F8> linear, angular;
+  lanes::F8 linear, angular;
   RunPairSubsteps(group, lanesBody, h, dt, substeps, linear, angular);
   GetPair(group, linear, angular, bodyA, wheelsA, bodyB, wheelsB, h, dt, resultA, resultB);
 }
@@ -795,7 +838,7 @@ void VehicleWheelSolver::SolveFour(const WheelSolverBody* const bodies[4],
   for (int p = 0; p < 2; ++p)
     SetPair(groups[p], lanesBodies[p], *bodies[2 * p], wheels[2 * p], *bodies[2 * p + 1], wheels[2 * p + 1],
             h);
-  Vec3Lanes<lanes::F8> linear[2], angular[2];
+  lanes::F8 linear[2], angular[2];
   RunTwoPairSubsteps(groups, lanesBodies, h, dt, substeps, linear, angular);
   for (int p = 0; p < 2; ++p)
     GetPair(groups[p], linear[p], angular[p], *bodies[2 * p], wheels[2 * p], *bodies[2 * p + 1],

@@ -68,10 +68,15 @@ constexpr int kWidth = 4;
   const M bit = M{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
   return reinterpret_cast<F>(reinterpret_cast<M>(a) | (reinterpret_cast<M>(sign) & bit));
 }
-// The sum of the lanes in every lane. Each lane adds the same pairs, so all of them hold the same bits.
-[[gnu::always_inline]] inline F Total(F a) {
-  const F pairs = a + __builtin_shufflevector(a, a, 2, 3, 0, 1);
-  return pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2);
+// Neighbours added: a0 + a1, a2 + a3, b0 + b1, b2 + b3. Twice over, four vectors' lane sums side by
+// side, each added as (x0 + x1) + (x2 + x3).
+[[gnu::always_inline]] inline F PairSums(F a, F b) {
+  return __builtin_shufflevector(a, b, 0, 2, 4, 6) + __builtin_shufflevector(a, b, 1, 3, 5, 7);
+}
+// Lane k in every lane.
+template <int k>
+[[gnu::always_inline]] inline F Broadcast(F a) {
+  return __builtin_shufflevector(a, a, k, k, k, k);
 }
 
 // Eight lanes: two vehicles of four wheels side by side, one in each half. Where the target has
@@ -115,10 +120,14 @@ using M8 = int32_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline F8 WithSignOf(F8 a, F8 sign) {
   return reinterpret_cast<F8>(reinterpret_cast<M8>(a) | (reinterpret_cast<M8>(sign) & INT32_MIN));
 }
-// The sum of each half in every lane of that half, added in the same order as Total.
-[[gnu::always_inline]] inline F8 Total(F8 a) {
-  const F8 pairs = a + __builtin_shufflevector(a, a, 2, 3, 0, 1, 6, 7, 4, 5);
-  return pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2, 5, 4, 7, 6);
+// The same within each half.
+[[gnu::always_inline]] inline F8 PairSums(F8 a, F8 b) {
+  return __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14) +
+         __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
+}
+template <int k>
+[[gnu::always_inline]] inline F8 Broadcast(F8 a) {
+  return __builtin_shufflevector(a, a, k, k, k, k, k + 4, k + 4, k + 4, k + 4);
 }
 
 }  // namespace engine::lanes
