@@ -87,12 +87,17 @@ void SceneObject::RefreshPose() const {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
     unscaled_ = unitScale;
-  } else {
-    worldPosition_ = parent_->TransformPoint(localPosition_);
-    worldRotation_ = parent_->Rotation() * localRotation_;
-    unscaled_ = unitScale && parent_->unscaled_;  // the parent is fresh after the two calls above
+    poseSeen_ = poseStamp_;
+    return;
   }
-  poseSeen_ = ChainStamp();
+  const SceneObject& p = *parent_;
+  if (p.PoseStale()) p.RefreshPose();
+  // The parent is fresh now, and the newest stamp it saw is the newest above this object.
+  worldPosition_ =
+      p.unscaled_ ? p.worldPosition_ + p.worldRotation_ * localPosition_ : p.TransformPoint(localPosition_);
+  worldRotation_ = p.worldRotation_ * localRotation_;
+  unscaled_ = unitScale && p.unscaled_;
+  poseSeen_ = std::max(poseStamp_, p.poseSeen_);
 }
 
 Vector3 SceneObject::LossyScale() const {

@@ -177,6 +177,7 @@ struct Group {
   CurveLanes<F> fx, fy;
   M contact, mayHold, ellipse;
   bool anyBrake, anyMayHold, anyEllipse;
+  bool movingGround;  // a lane's ground moves (most stand on static ground)
   // Whether the tyres' impulses are summed for pushing the ground back: only a ground with mass is
   // pushed, and vehicles solved side by side never stand on one.
   bool pushesGround = true;
@@ -240,8 +241,8 @@ template <class F>
   // right of each subtraction.)
   const Vec3Lanes<F> rn{g.up.x * below - g.rBase.x, g.up.y * below - g.rBase.y, g.up.z * below - g.rBase.z};
   const Vec3Lanes<F> spin = Cross(rn, body.av);
-  const Vec3Lanes<F> pv{body.v.x - g.groundVelocity.x + spin.x, body.v.y - g.groundVelocity.y + spin.y,
-                        body.v.z - g.groundVelocity.z + spin.z};
+  Vec3Lanes<F> pv{body.v.x + spin.x, body.v.y + spin.y, body.v.z + spin.z};
+  if (g.movingGround) pv = {pv.x - g.groundVelocity.x, pv.y - g.groundVelocity.y, pv.z - g.groundVelocity.z};
   // The suspension closes as fast as the wheel moves towards the ground: a rate taken from the
   // velocities, so a first touch or a long sub-step gives no spurious kick.
   const F closing = Dot(pv, g.normal);
@@ -450,7 +451,9 @@ template <class F, int kGroups>
   for (int gi = 0; gi < kGroups; ++gi) {
     Group<F>& g = groups[gi];
     // How far the top moved towards the plane in this sub-step.
-    g.dist += Dot(v, g.normalStep) - g.groundAlongNStep + Dot(body.av, g.rTopCrossNStep);
+    F drift = Dot(v, g.normalStep) + Dot(body.av, g.rTopCrossNStep);
+    if (g.movingGround) drift = drift - g.groundAlongNStep;
+    g.dist += drift;
   }
   // The body falls in the prediction as it will in the solver: the next sub-step starts fallen.
   Fall(body, v);
@@ -696,6 +699,7 @@ void SetWheel(Group<F>& g, int l, const WheelSolverWheel& w, const WheelSolverBo
   g.anyBrake = g.anyBrake || w.brakeTorque > 0;
   g.anyMayHold = g.anyMayHold || g.mayHold[l] != 0;
   g.anyEllipse = g.anyEllipse || g.ellipse[l] != 0;
+  g.movingGround = g.movingGround || w.groundVelocity != Vector3::Zero();
   g.omega[l] = w.omega;
   g.holdTime[l] = w.holdTime;
   g.holding[l] = w.holding ? -1 : 0;
@@ -722,11 +726,21 @@ void GetWheel(const Group<F>& g, int l, WheelSolverWheel& w, const WheelSolverBo
   w.spinAngle = std::fmod(w.spinAngle + w.omega * dt * 57.29578f, 360.0f);
 }
 
+// A group about to be filled: with every lane taken only the sums and results need clearing; a
+// group with lanes left over is cleared whole (a few kilobytes).
 template <class F>
-void ClearGroup(Group<F>& g) {
-  g = Group<F>{};
-  g.dampingBase = Splat<F>(1);  // unused lanes spin calmly at zero
-  g.dist = Splat<F>(kOutOfReach);
+void ClearGroup(Group<F>& g, bool full) {
+  if (!full) {
+    g = Group<F>{};
+    g.dampingBase = Splat<F>(1);  // unused lanes spin calmly at zero
+    g.dist = Splat<F>(kOutOfReach);
+    return;
+  }
+  g.anyBrake = g.anyMayHold = g.anyEllipse = g.movingGround = false;
+  g.pushesGround = true;
+  g.sigma = g.alpha = g.load = g.below = Splat<F>(0);
+  g.groundImpulse = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
+  g.grounded = g.touching = typename Group<F>::M{};
 }
 
 }  // namespace
@@ -743,7 +757,8 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
 
   // Only the groups in use are cleared: a group is a few kilobytes.
   Group<lanes::F> groups[kMaxGroups];
-  for (int gi = 0; gi < groupCount; ++gi) ClearGroup(groups[gi]);
+  for (int gi = 0; gi < groupCount; ++gi)
+    ClearGroup(groups[gi], count >= static_cast<size_t>(gi + 1) * lanes::kWidth);
   for (size_t i = 0; i < count; ++i)
     SetWheel(groups[i / lanes::kWidth], static_cast<int>(i % lanes::kWidth), *wheels[i], body, h, driven);
 
@@ -775,7 +790,7 @@ void SetPair(Group<lanes::F8>& group, BodyLanes<lanes::F8>& lanesBody, const Whe
              std::span<WheelSolverWheel* const> wheelsA, const WheelSolverBody& bodyB,
              std::span<WheelSolverWheel* const> wheelsB, float h) {
   const bool drivenA = Driven(wheelsA, wheelsA.size()), drivenB = Driven(wheelsB, wheelsB.size());
-  ClearGroup(group);
+  ClearGroup(group, wheelsA.size() == kHalf && wheelsB.size() == kHalf);
   for (size_t i = 0; i < wheelsA.size(); ++i)
     SetWheel(group, static_cast<int>(i), *wheelsA[i], bodyA, h, drivenA);
   for (size_t i = 0; i < wheelsB.size(); ++i)
