@@ -199,7 +199,7 @@ template <class F>
 struct Scratch {
   using M = typename LaneSet<F>::M;
   Vec3Lanes<F> rn;  // the centre of mass from the force point
-  F vx, vy, closing, load, forceX, forceY, stiffnessStep, invDamping, sigma, alpha;
+  F load, forceX, forceY, stiffnessStep, invDamping, sigma, alpha;
   F ellipse;  // where the forces stand on the friction ellipse (1 on it)
   M touching, hold, bottom, outside;
 };
@@ -219,9 +219,20 @@ struct BodyLanes {
   F column[3];
 };
 
+// The velocity of the force point `rn` (from it to the centre of mass) over the ground's.
+template <class F>
+[[gnu::always_inline]] inline Vec3Lanes<F> PointVelocity(const Group<F>& g, const BodyLanes<F>& body,
+                                                         const Vec3Lanes<F>& rn) {
+  const Vec3Lanes<F> spin = Cross(rn, body.av);
+  Vec3Lanes<F> pv{body.v.x + spin.x, body.v.y + spin.y, body.v.z + spin.z};
+  if (g.movingGround) pv = {pv.x - g.groundVelocity.x, pv.y - g.groundVelocity.y, pv.z - g.groundVelocity.z};
+  return pv;
+}
+
 // The forces every wheel of the group would make at the present velocity, slip friction only, as
 // the impulses they give in one sub-step.
-template <class F>
+// `kMayHold` false builds it for groups where no wheel may hold (the hold masks are then zero).
+template <class F, bool kMayHold = true>
 [[gnu::always_inline]] inline void TyreForces(Group<F>& g, const BodyLanes<F>& body, const F& hv,
                                               Scratch<F>& out) {
   using M = typename LaneSet<F>::M;
@@ -240,9 +251,7 @@ template <class F>
   // (Taken from the force point to the centre: the same bits turned round, with the set-up on the
   // right of each subtraction.)
   const Vec3Lanes<F> rn{g.up.x * below - g.rBase.x, g.up.y * below - g.rBase.y, g.up.z * below - g.rBase.z};
-  const Vec3Lanes<F> spin = Cross(rn, body.av);
-  Vec3Lanes<F> pv{body.v.x + spin.x, body.v.y + spin.y, body.v.z + spin.z};
-  if (g.movingGround) pv = {pv.x - g.groundVelocity.x, pv.y - g.groundVelocity.y, pv.z - g.groundVelocity.z};
+  const Vec3Lanes<F> pv = PointVelocity(g, body, rn);
   // The suspension closes as fast as the wheel moves towards the ground: a rate taken from the
   // velocities, so a first touch or a long sub-step gives no spurious kick.
   const F closing = Dot(pv, g.normal);
@@ -285,7 +294,7 @@ template <class F>
   // Standing still: slip friction cannot hold a car, a velocity constraint can. A braked wheel
   // holds; an unbraked one only while nothing drives the vehicle.
   M hold = M{};
-  if (g.anyMayHold) {
+  if (kMayHold && g.anyMayHold) {
     const F planeSpeed2 = vx * vx + vy * vy;
     const M slow =
         g.mayHold & (planeSpeed2 < Splat<F>(VehicleWheelSolver::kHoldSpeed * VehicleWheelSolver::kHoldSpeed));
@@ -301,9 +310,6 @@ template <class F>
   out.stiffnessStep = stiffnessStep;
   out.invDamping = Splat<F>(1) / (g.dampingBase + stiffnessStep);
   out.rn = rn;
-  out.vx = vx;
-  out.vy = vy;
-  out.closing = closing;
   out.load = load;
   out.sigma = sigma;
   out.alpha = alpha;
@@ -343,7 +349,7 @@ template <class F>
 
 // One sub-step of the wheels of one body (its groups share the body's velocity), which has fallen
 // for this sub-step already.
-template <class F, int kGroups>
+template <class F, int kGroups, bool kMayHold = true>
 // `hv` is the sub-step in every lane, made once: a broadcast inside the loop can cost eight inserts.
 [[gnu::always_inline]] inline void Substep(Group<F>* groups, BodyLanes<F>& body, Scratch<F>* scratch,
                                            const F& hv, float holdCorrection, F& linear, F& angular) {
@@ -352,7 +358,7 @@ template <class F, int kGroups>
   // Every wheel sees the same velocity; the impulses are summed and applied together.
   M special = M{}, constrained = M{};
   for (int gi = 0; gi < kGroups; ++gi) {
-    TyreForces(groups[gi], body, hv, scratch[gi]);
+    TyreForces<F, kMayHold>(groups[gi], body, hv, scratch[gi]);
     constrained |= scratch[gi].hold | scratch[gi].bottom;
     special |= scratch[gi].outside;
   }
@@ -390,9 +396,11 @@ template <class F, int kGroups>
       const Vec3Lanes<F> error{contact.x - g.anchor.x, contact.y - g.anchor.y, contact.z - g.anchor.z};
       const F maxX = -(g.fx.peak * g.fx.stiffAgainst) * sc.load;
       const F maxY = -(g.fy.peak * g.fy.stiffAgainst) * sc.load;
-      const F holdX = -(sc.vx + Dot(error, g.f) * Splat<F>(holdCorrection)) *
+      // (The rare cases work the point's velocity out again rather than keep it through every sub-step.)
+      const Vec3Lanes<F> pv = PointVelocity(g, body, sc.rn);
+      const F holdX = -(Dot(pv, g.f) + Dot(error, g.f) * Splat<F>(holdCorrection)) *
                       EffectiveMass(body.inverseMass, body.inertia, sc.rn, g.f) * holdScale;
-      const F holdY = -(sc.vy + Dot(error, g.s) * Splat<F>(holdCorrection)) *
+      const F holdY = -(Dot(pv, g.s) + Dot(error, g.s) * Splat<F>(holdCorrection)) *
                       EffectiveMass(body.inverseMass, body.inertia, sc.rn, g.s) * holdScale;
       forceX = Select(sc.hold, lanes::Clamp(holdX, -maxX, maxX), forceX);
       forceY = Select(sc.hold, lanes::Clamp(holdY, -maxY, maxY), forceY);
@@ -415,8 +423,8 @@ template <class F, int kGroups>
                    g.up.z * load + g.f.z * forceX + g.s.z * forceY};
     if (anySpecial && lanes::Any(sc.bottom)) {
       const F stop = lanes::Keep(
-          sc.bottom,
-          -sc.closing * EffectiveMass(body.inverseMass, body.inertia, sc.rn, g.normal) * bottomScale);
+          sc.bottom, -Dot(PointVelocity(g, body, sc.rn), g.normal) *
+                         EffectiveMass(body.inverseMass, body.inertia, sc.rn, g.normal) * bottomScale);
       j = {j.x + g.normal.x * stop, j.y + g.normal.y * stop, j.z + g.normal.z * stop};
     }
     const Vec3Lanes<F> t = Cross(j, sc.rn);
@@ -536,9 +544,17 @@ template <class F>
   F linA = Splat<F>(0), angA = Splat<F>(0), linB = Splat<F>(0), angB = Splat<F>(0);
   Scratch<F> scratchA[1], scratchB[1];
   const F hv = Splat<F>(h);
-  for (int step = 0; step < substeps; ++step) {
-    Substep<F, 1>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
-    Substep<F, 1>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
+  // Moving vehicles, whose wheels cannot hold, have a loop of their own without the holds.
+  if (groups[0].anyMayHold || groups[1].anyMayHold) {
+    for (int step = 0; step < substeps; ++step) {
+      Substep<F, 1>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
+      Substep<F, 1>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
+    }
+  } else {
+    for (int step = 0; step < substeps; ++step) {
+      Substep<F, 1, false>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
+      Substep<F, 1, false>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
+    }
   }
   linear[0] = linA;
   angular[0] = angA;
