@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/WheelLanes.h"
 
@@ -614,20 +615,6 @@ Vector3 GetLane(const Vec3Lanes<F>& v, int i) {
   return {v.x[i], v.y[i], v.z[i]};
 }
 
-template <class F>
-void SetCurve(CurveLanes<F>& c, int i, const WheelFrictionCurve& curve) {
-  c.peak[i] = curve.extremumValue;
-  c.negPeak[i] = -curve.extremumValue;
-  c.invSlip[i] = 1.0f / std::max(curve.extremumSlip, 1e-4f);
-  c.slip[i] = curve.extremumSlip;
-  c.asymSlip[i] = std::max(curve.asymptoteSlip, curve.extremumSlip);
-  c.invSpan[i] = 1.0f / std::max(c.asymSlip[i] - curve.extremumSlip, 1e-4f);
-  c.range[i] = curve.asymptoteValue - curve.extremumValue;
-  c.asym[i] = curve.asymptoteValue;
-  c.stiffAgainst[i] = -curve.stiffness;
-  c.invPeak[i] = curve.extremumValue > 0 ? 1.0f / curve.extremumValue : 0.0f;
-}
-
 // The body of one vehicle into lanes [first, first + kHalf).
 template <class F>
 void SetBody(BodyLanes<F>& b, int first, const WheelSolverBody& body, float h) {
@@ -665,61 +652,175 @@ bool Driven(std::span<WheelSolverWheel* const> wheels, size_t count) {
   return driven;
 }
 
-// One wheel's set-up and state into lane `l` of its group.
+// Four floats into lanes [first, first + 4) of a group's field.
+inline void Put(lanes::F& to, int, const lanes::F& v) { to = v; }
+inline void Put(lanes::F8& to, int first, const lanes::F& v) {
+  std::memcpy(reinterpret_cast<float*>(&to) + first, &v, sizeof v);
+}
+inline void Put(lanes::M& to, int, const lanes::M& v) { to = v; }
+inline void Put(lanes::M8& to, int first, const lanes::M& v) {
+  std::memcpy(reinterpret_cast<int32_t*>(&to) + first, &v, sizeof v);
+}
 template <class F>
-void SetWheel(Group<F>& g, int l, const WheelSolverWheel& w, const WheelSolverBody& body, float h,
-              bool driven) {
-  const float gravity = body.gravity.Magnitude();
-  const float normalUp = Vector3::Dot(w.contactNormal, w.up);
-  const bool contact = w.hasContact && normalUp > 0.1f;  // a wall is not something to stand on
-  const Vector3 rTop = w.top - body.centerOfMass;
-  const Vector3 inPlane = w.forward - w.contactNormal * Vector3::Dot(w.forward, w.contactNormal);
-  const Vector3 f = contact ? inPlane.Normalized() : w.forward;
-  const Vector3 s = Vector3::Cross(contact ? w.contactNormal : w.up, f);
-  const float inertia = std::max(0.5f * w.mass * w.radius * w.radius, 1e-4f);
-  const float hOverInertia = h / inertia;
+void Put(Vec3Lanes<F>& to, int first, const Vec3Lanes<lanes::F>& v) {
+  Put(to.x, first, v.x);
+  Put(to.y, first, v.y);
+  Put(to.z, first, v.z);
+}
+
+// Where a vehicle has fewer than four wheels the lanes left over take this one: it never touches,
+// never spins and may not hold.
+const WheelSolverWheel& NoWheel() {
+  static const WheelSolverWheel none = [] {
+    WheelSolverWheel w;
+    w.radius = w.mass = w.suspensionDistance = w.spring = w.damper = w.targetPosition = 0;
+    w.forwardFriction = w.sidewaysFriction = WheelFrictionCurve{0, 0, 0, 0, 0};
+    w.contactNormal = w.up = w.forward = Vector3::Zero();
+    return w;
+  }();
+  return none;
+}
+
+// A vehicle's friction curves into lanes, four wheels at a time.
+template <class F>
+void SetCurves(CurveLanes<F>& c, int first, const WheelFrictionCurve* const* curve) {
+  using lanes::Max;
+  auto gather = [curve](float WheelFrictionCurve::*field) {
+    return lanes::F{curve[0]->*field, curve[1]->*field, curve[2]->*field, curve[3]->*field};
+  };
+  const lanes::F slip = gather(&WheelFrictionCurve::extremumSlip),
+                 peak = gather(&WheelFrictionCurve::extremumValue);
+  const lanes::F asymptote = gather(&WheelFrictionCurve::asymptoteValue);
+  const lanes::F asymSlip = Max(gather(&WheelFrictionCurve::asymptoteSlip), slip);
+  const lanes::F one = lanes::Splat(1), zero = lanes::Splat(0), small = lanes::Splat(1e-4f);
+  Put(c.peak, first, peak);
+  Put(c.negPeak, first, -peak);
+  Put(c.invSlip, first, one / Max(slip, small));
+  Put(c.slip, first, slip);
+  Put(c.asymSlip, first, asymSlip);
+  Put(c.invSpan, first, one / Max(asymSlip - slip, small));
+  Put(c.range, first, asymptote - peak);
+  Put(c.asym, first, asymptote);
+  Put(c.stiffAgainst, first, -gather(&WheelFrictionCurve::stiffness));
+  Put(c.invPeak, first, lanes::Keep(peak > zero, one / peak));
+}
+
+// One vehicle's wheels (at most four) into lanes [first, first + 4) of a group, all four at once.
+template <class F>
+void SetWheels(Group<F>& g, int first, std::span<WheelSolverWheel* const> wheels, const WheelSolverBody& body,
+               float h, bool driven) {
+  using lanes::Select;
+  using V = Vec3Lanes<lanes::F>;
+  const WheelSolverWheel* w[4];
+  for (size_t i = 0; i < 4; ++i) w[i] = i < wheels.size() ? wheels[i] : &NoWheel();
+  auto gather = [&w](float WheelSolverWheel::*field) {
+    return lanes::F{w[0]->*field, w[1]->*field, w[2]->*field, w[3]->*field};
+  };
+  auto gather3 = [&w](Vector3 WheelSolverWheel::*field) {
+    return V{lanes::F{(w[0]->*field).x, (w[1]->*field).x, (w[2]->*field).x, (w[3]->*field).x},
+             lanes::F{(w[0]->*field).y, (w[1]->*field).y, (w[2]->*field).y, (w[3]->*field).y},
+             lanes::F{(w[0]->*field).z, (w[1]->*field).z, (w[2]->*field).z, (w[3]->*field).z}};
+  };
+  auto flag = [&w](auto test) {
+    return lanes::M{test(*w[0]) ? -1 : 0, test(*w[1]) ? -1 : 0, test(*w[2]) ? -1 : 0, test(*w[3]) ? -1 : 0};
+  };
+  auto scale = [](const V& v, lanes::F s) { return V{v.x * s, v.y * s, v.z * s}; };
+  auto minus = [](const V& a, const V& b) { return V{a.x - b.x, a.y - b.y, a.z - b.z}; };
+  auto plus = [](const V& a, const V& b) { return V{a.x + b.x, a.y + b.y, a.z + b.z}; };
+  auto pick = [](lanes::M m, const V& a, const V& b) {
+    return V{Select(m, a.x, b.x), Select(m, a.y, b.y), Select(m, a.z, b.z)};
+  };
+  const lanes::F zero = lanes::Splat(0), one = lanes::Splat(1), hv = lanes::Splat(h);
+  const lanes::M present{wheels.size() > 0 ? -1 : 0, wheels.size() > 1 ? -1 : 0, wheels.size() > 2 ? -1 : 0,
+                         wheels.size() > 3 ? -1 : 0};
+
+  const V up = gather3(&WheelSolverWheel::up), n = gather3(&WheelSolverWheel::contactNormal);
+  const V top = gather3(&WheelSolverWheel::top), forward = gather3(&WheelSolverWheel::forward);
+  const V groundVelocity = gather3(&WheelSolverWheel::groundVelocity);
+  const lanes::F radius = gather(&WheelSolverWheel::radius),
+                 travel = gather(&WheelSolverWheel::suspensionDistance);
+  const lanes::F spring = gather(&WheelSolverWheel::spring), mass = gather(&WheelSolverWheel::mass);
+  const lanes::F lift = gather(&WheelSolverWheel::forceAppPointDistance) - radius;
+  const lanes::F motor = gather(&WheelSolverWheel::motorTorque),
+                 brake = gather(&WheelSolverWheel::brakeTorque);
+
+  const lanes::F normalUp = Dot(n, up);
+  // A wall is not something to stand on.
+  const lanes::M contact =
+      flag([](const WheelSolverWheel& x) { return x.hasContact; }) & (normalUp > lanes::Splat(0.1f));
+  const V com{lanes::Splat(body.centerOfMass.x), lanes::Splat(body.centerOfMass.y),
+              lanes::Splat(body.centerOfMass.z)};
+  const V rTop = minus(top, com);
+  const V inPlane = minus(forward, scale(n, Dot(forward, n)));
+  const lanes::F length = lanes::Sqrt(Dot(inPlane, inPlane));
+  const V unit{lanes::Keep(length > lanes::Splat(1e-5f), inPlane.x / length),
+               lanes::Keep(length > lanes::Splat(1e-5f), inPlane.y / length),
+               lanes::Keep(length > lanes::Splat(1e-5f), inPlane.z / length)};
+  const V f = pick(contact, unit, forward);
+  const V s = Cross(pick(contact, n, up), f);
+  const lanes::F inertia = lanes::Max(lanes::Splat(0.5f) * mass * radius * radius, lanes::Splat(1e-4f));
+  const lanes::F hOverInertia = hv / inertia;
   // Along the suspension the plane is 1 / normalUp farther than along its normal. Without contact
   // the plane is put out of reach and stays there.
-  const float invNormalUp = contact ? 1.0f / normalUp : 0.0f;
-  SetLane(g.up, l, w.up);
-  SetLane(g.normal, l, w.contactNormal);
-  SetLane(g.f, l, f);
-  SetLane(g.s, l, s);
-  SetLane(g.rTop, l, rTop);
-  SetLane(g.rBase, l, rTop + w.up * (w.forceAppPointDistance - w.radius));
-  SetLane(g.pointToContact, l, w.up * (w.radius - w.forceAppPointDistance) - w.contactNormal * w.radius);
-  SetLane(g.normalStep, l, w.contactNormal * (h * invNormalUp));
-  SetLane(g.rTopCrossNStep, l, Vector3::Cross(rTop, w.contactNormal) * (h * invNormalUp));
-  SetLane(g.groundVelocity, l, w.groundVelocity);
-  g.groundAlongNStep[l] = Vector3::Dot(w.groundVelocity, w.contactNormal) * (h * invNormalUp);
-  g.dist[l] = contact ? (Vector3::Dot(w.contactNormal, w.top - w.contactPoint) - w.radius) * invNormalUp
-                      : kOutOfReach;
-  g.radius[l] = w.radius;
-  g.travel[l] = w.suspensionDistance;
-  g.springStep[l] = w.spring * h;
-  g.damperStep[l] = contact ? w.damper * invNormalUp * h : 0.0f;
-  g.weightLessRestStep[l] = (w.sprungMass * gravity * (contact ? normalUp : 1.0f) -
-                             w.spring * w.targetPosition * w.suspensionDistance) *
-                            h;
-  g.dampingBase[l] = 1 + VehicleWheelSolver::kWheelDamping * hOverInertia;
-  g.motorSpin[l] = w.motorTorque * hOverInertia;
-  g.brakeSpin[l] = w.brakeTorque * hOverInertia;
-  g.radiusOverInertia[l] = w.radius / inertia;
-  SetCurve(g.fx, l, w.forwardFriction);
-  SetCurve(g.fy, l, w.sidewaysFriction);
-  g.negStiffnessSpin[l] =
-      -2 * g.fx.peak[l] * w.forwardFriction.stiffness * g.fx.invSlip[l] * w.radius * w.radius / inertia;
-  g.contact[l] = contact ? -1 : 0;
-  g.mayHold[l] = (w.brakeTorque > 0 || !driven) ? -1 : 0;
-  g.ellipse[l] = (w.forwardFriction.extremumValue > 0 && w.sidewaysFriction.extremumValue > 0) ? -1 : 0;
-  g.anyBrake = g.anyBrake || w.brakeTorque > 0;
-  g.anyMayHold = g.anyMayHold || g.mayHold[l] != 0;
-  g.anyEllipse = g.anyEllipse || g.ellipse[l] != 0;
-  g.movingGround = g.movingGround || w.groundVelocity != Vector3::Zero();
-  g.omega[l] = w.omega;
-  g.holdTime[l] = w.holdTime;
-  g.holding[l] = w.holding ? -1 : 0;
-  SetLane(g.anchor, l, w.holdAnchor);
+  const lanes::F invNormalUp = lanes::Keep(contact, one / normalUp);
+  const lanes::F alongStep = hv * invNormalUp;
+  Put(g.up, first, up);
+  Put(g.normal, first, n);
+  Put(g.f, first, f);
+  Put(g.s, first, s);
+  Put(g.rTop, first, rTop);
+  Put(g.rBase, first, plus(rTop, scale(up, lift)));
+  Put(g.pointToContact, first, minus(scale(up, -lift), scale(n, radius)));
+  Put(g.normalStep, first, scale(n, alongStep));
+  Put(g.rTopCrossNStep, first, scale(Cross(rTop, n), alongStep));
+  Put(g.groundVelocity, first, groundVelocity);
+  Put(g.groundAlongNStep, first, Dot(groundVelocity, n) * alongStep);
+  const lanes::F plane =
+      (Dot(n, minus(top, gather3(&WheelSolverWheel::contactPoint))) - radius) * invNormalUp;
+  Put(g.dist, first, Select(contact, plane, lanes::Splat(kOutOfReach)));
+  Put(g.radius, first, radius);
+  Put(g.travel, first, travel);
+  Put(g.springStep, first, spring * hv);
+  Put(g.damperStep, first, lanes::Keep(contact, gather(&WheelSolverWheel::damper) * invNormalUp * hv));
+  const lanes::F weight = gather(&WheelSolverWheel::sprungMass) * lanes::Splat(body.gravity.Magnitude()) *
+                          Select(contact, normalUp, one);
+  Put(g.weightLessRestStep, first,
+      (weight - spring * gather(&WheelSolverWheel::targetPosition) * travel) * hv);
+  Put(g.dampingBase, first, one + lanes::Splat(VehicleWheelSolver::kWheelDamping) * hOverInertia);
+  Put(g.motorSpin, first, motor * hOverInertia);
+  Put(g.brakeSpin, first, brake * hOverInertia);
+  Put(g.radiusOverInertia, first, radius / inertia);
+  const WheelFrictionCurve* forwardCurves[4] = {&w[0]->forwardFriction, &w[1]->forwardFriction,
+                                                &w[2]->forwardFriction, &w[3]->forwardFriction};
+  const WheelFrictionCurve* sideCurves[4] = {&w[0]->sidewaysFriction, &w[1]->sidewaysFriction,
+                                             &w[2]->sidewaysFriction, &w[3]->sidewaysFriction};
+  SetCurves(g.fx, first, forwardCurves);
+  SetCurves(g.fy, first, sideCurves);
+  const lanes::F peakX = lanes::F{forwardCurves[0]->extremumValue, forwardCurves[1]->extremumValue,
+                                  forwardCurves[2]->extremumValue, forwardCurves[3]->extremumValue};
+  const lanes::F slipX = lanes::F{forwardCurves[0]->extremumSlip, forwardCurves[1]->extremumSlip,
+                                  forwardCurves[2]->extremumSlip, forwardCurves[3]->extremumSlip};
+  const lanes::F stiffX = lanes::F{forwardCurves[0]->stiffness, forwardCurves[1]->stiffness,
+                                   forwardCurves[2]->stiffness, forwardCurves[3]->stiffness};
+  const lanes::F invSlipX = one / lanes::Max(slipX, lanes::Splat(1e-4f));
+  Put(g.negStiffnessSpin, first, lanes::Splat(-2) * peakX * stiffX * invSlipX * radius * radius / inertia);
+  const lanes::M braked = brake > zero;
+  const lanes::M mayHold = present & (braked | (driven ? lanes::M{} : ~lanes::M{}));
+  const lanes::F peakY = lanes::F{sideCurves[0]->extremumValue, sideCurves[1]->extremumValue,
+                                  sideCurves[2]->extremumValue, sideCurves[3]->extremumValue};
+  const lanes::M ellipse = (peakX > zero) & (peakY > zero);
+  Put(g.contact, first, contact);
+  Put(g.mayHold, first, mayHold);
+  Put(g.ellipse, first, ellipse);
+  g.anyBrake = g.anyBrake || lanes::Any(braked);
+  g.anyMayHold = g.anyMayHold || lanes::Any(mayHold);
+  g.anyEllipse = g.anyEllipse || lanes::Any(ellipse);
+  g.movingGround = g.movingGround || lanes::Any((groundVelocity.x != zero) | (groundVelocity.y != zero) |
+                                                (groundVelocity.z != zero));
+  Put(g.omega, first, gather(&WheelSolverWheel::omega));
+  Put(g.holdTime, first, gather(&WheelSolverWheel::holdTime));
+  Put(g.holding, first, flag([](const WheelSolverWheel& x) { return x.holding; }));
+  Put(g.anchor, first, gather3(&WheelSolverWheel::holdAnchor));
 }
 
 // Lane `l`'s results and state back into its wheel.
@@ -742,16 +843,9 @@ void GetWheel(const Group<F>& g, int l, WheelSolverWheel& w, const WheelSolverBo
   w.spinAngle = std::fmod(w.spinAngle + w.omega * dt * 57.29578f, 360.0f);
 }
 
-// A group about to be filled: with every lane taken only the sums and results need clearing; a
-// group with lanes left over is cleared whole (a few kilobytes).
+// A group about to be filled (every lane of it): its sums and results start from nothing.
 template <class F>
-void ClearGroup(Group<F>& g, bool full) {
-  if (!full) {
-    g = Group<F>{};
-    g.dampingBase = Splat<F>(1);  // unused lanes spin calmly at zero
-    g.dist = Splat<F>(kOutOfReach);
-    return;
-  }
+void ClearResults(Group<F>& g) {
   g.anyBrake = g.anyMayHold = g.anyEllipse = g.movingGround = false;
   g.pushesGround = true;
   g.sigma = g.alpha = g.load = g.below = Splat<F>(0);
@@ -773,10 +867,12 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
 
   // Only the groups in use are cleared: a group is a few kilobytes.
   Group<lanes::F> groups[kMaxGroups];
-  for (int gi = 0; gi < groupCount; ++gi)
-    ClearGroup(groups[gi], count >= static_cast<size_t>(gi + 1) * lanes::kWidth);
-  for (size_t i = 0; i < count; ++i)
-    SetWheel(groups[i / lanes::kWidth], static_cast<int>(i % lanes::kWidth), *wheels[i], body, h, driven);
+  for (int gi = 0; gi < groupCount; ++gi) {
+    const size_t from = static_cast<size_t>(gi) * lanes::kWidth;
+    ClearResults(groups[gi]);
+    SetWheels(groups[gi], 0, wheels.subspan(from, std::min<size_t>(lanes::kWidth, count - from)), body, h,
+              driven);
+  }
 
   BodyLanes<lanes::F> lanesBody;
   SetBody(lanesBody, 0, body, h);
@@ -806,11 +902,9 @@ void SetPair(Group<lanes::F8>& group, BodyLanes<lanes::F8>& lanesBody, const Whe
              std::span<WheelSolverWheel* const> wheelsA, const WheelSolverBody& bodyB,
              std::span<WheelSolverWheel* const> wheelsB, float h) {
   const bool drivenA = Driven(wheelsA, wheelsA.size()), drivenB = Driven(wheelsB, wheelsB.size());
-  ClearGroup(group, wheelsA.size() == kHalf && wheelsB.size() == kHalf);
-  for (size_t i = 0; i < wheelsA.size(); ++i)
-    SetWheel(group, static_cast<int>(i), *wheelsA[i], bodyA, h, drivenA);
-  for (size_t i = 0; i < wheelsB.size(); ++i)
-    SetWheel(group, kHalf + static_cast<int>(i), *wheelsB[i], bodyB, h, drivenB);
+  ClearResults(group);
+  SetWheels(group, 0, wheelsA, bodyA, h, drivenA);
+  SetWheels(group, kHalf, wheelsB, bodyB, h, drivenB);
   SetBody(lanesBody, 0, bodyA, h);
   SetBody(lanesBody, kHalf, bodyB, h);
   group.pushesGround = false;
