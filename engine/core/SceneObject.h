@@ -103,6 +103,20 @@ class SceneObject : public Object {
     if (PoseStale()) RefreshPose();
     return unscaled_;
   }
+  // The world pose in one look up the chain, for code that wants all of it.
+  struct WorldFrame {
+    Vector3 position;
+    Quaternion rotation;
+    bool unscaled;
+    // A point of the object's frame in the world (the same as TransformPoint).
+    Vector3 Point(const SceneObject& o, const Vector3& local) const {
+      return unscaled ? position + rotation * local : o.TransformPoint(local);
+    }
+  };
+  WorldFrame World() const {
+    if (PoseStale()) RefreshPose();
+    return {worldPosition_, worldRotation_, unscaled_};
+  }
   Matrix4x4 LocalToWorldMatrix() const;
   Matrix4x4 WorldToLocalMatrix() const;
 

@@ -80,11 +80,15 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
 }
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation, Quaternion& objectRotation) const {
-  const SceneObject& o = Owner();
-  const Quaternion r = o.Rotation();
+  PoseIn(Owner().World(), position, rotation, objectRotation);
+}
+
+void WheelCollider::PoseIn(const SceneObject::WorldFrame& frame, Vector3& position, Quaternion& rotation,
+                           Quaternion& objectRotation) const {
+  const Quaternion r = frame.rotation;
   objectRotation = r;
   const Vector3 up = r * Vector3::Up();
-  position = o.TransformPoint(center) - up * (suspensionDistance - state_.compression);
+  position = frame.Point(Owner(), center) - up * (suspensionDistance - state_.compression);
   // No steer is no turn: the product with the identity is skipped.
   const Quaternion steered = steerAngle == 0 ? r : r * TurnAboutUp(steerAngle);
   rotation = steered * TurnAboutRight(state_.spinAngle);
@@ -92,10 +96,11 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation, Quater
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation, Quaternion& objectRotation,
                                  Vector3& localPosition) const {
-  GetWorldPose(position, rotation, objectRotation);
+  const SceneObject::WorldFrame frame = Owner().World();
+  PoseIn(frame, position, rotation, objectRotation);
   // Without scale anywhere up the chain the object's frame is rigid, and the centre in it is just
   // the travel below `center`; a scaled chain goes the long way back from the world.
-  if (Owner().Unscaled())
+  if (frame.unscaled)
     localPosition = center - Vector3::Up() * (suspensionDistance - state_.compression);
   else
     localPosition = Owner().InverseTransformPoint(position);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/JointSpring.h"
@@ -65,6 +66,9 @@ class WheelCollider : public Component {
   void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove);
 
  private:
+  // The pose in the owner's world frame, looked up once by the caller.
+  void PoseIn(const SceneObject::WorldFrame& frame, Vector3& position, Quaternion& rotation,
+              Quaternion& objectRotation) const;
   friend class WheelVehicles;
 
   RigidBody* body_ = nullptr;

@@ -283,8 +283,9 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
     s.sidewaysFriction = w.sidewaysFriction;
     s.motorTorque = std::isfinite(w.motorTorque) ? w.motorTorque : 0.0f;
     s.brakeTorque = std::isfinite(w.brakeTorque) ? std::max(w.brakeTorque, 0.0f) : 0.0f;
-    const Quaternion rotation = o.Rotation();
-    s.top = o.TransformPoint(w.center);
+    const SceneObject::WorldFrame frame = o.World();
+    const Quaternion rotation = frame.rotation;
+    s.top = frame.Point(o, w.center);
     s.up = rotation * Vector3::Up();
     const float steer = std::isfinite(w.steerAngle) ? w.steerAngle : 0.0f;
     s.forward = steer == 0 ? rotation * Vector3::Forward()
