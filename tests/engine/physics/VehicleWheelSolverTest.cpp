@@ -151,33 +151,17 @@ std::vector<uint32_t> Bits(const Vehicle& v, const WheelSolverResult& r) {
   return out;
 }
 
-const char* Name(Situation s) {
-  switch (s) {
-    case Situation::Cruising:
-      return "cruising";
-    case Situation::Braking:
-      return "braking";
-    case Situation::Standing:
-      return "standing";
-    case Situation::Landing:
-      return "landing";
-    case Situation::Sliding:
-      return "sliding";
-    case Situation::InTheAir:
-      return "in the air";
-    case Situation::ThreeWheels:
-      return "three wheels";
-  }
-  return "?";
-}
-
 TEST(VehicleWheelSolver, SideBySideGivesEveryVehicleExactlyWhatItGetsAlone) {
-  const Situation situations[] = {Situation::Cruising,   Situation::Braking, Situation::Standing,
-                                  Situation::Landing,    Situation::Sliding, Situation::InTheAir,
-                                  Situation::ThreeWheels};
+  const struct {
+    Situation situation;
+    const char* name;
+  } cases[] = {{Situation::Cruising, "cruising"},       {Situation::Braking, "braking"},
+               {Situation::Standing, "standing"},       {Situation::Landing, "landing"},
+               {Situation::Sliding, "sliding"},         {Situation::InTheAir, "in the air"},
+               {Situation::ThreeWheels, "three wheels"}};
   std::mt19937 rng(20261223);
   constexpr float kDt = 0.02f;
-  for (const Situation situation : situations) {
+  for (const auto& [situation, name] : cases) {
     for (const int substeps : {1, 20, 100}) {
       for (int trial = 0; trial < 20; ++trial) {
         // Mixed passes too: the last vehicle is cruising while the others are in the situation.
@@ -206,7 +190,7 @@ TEST(VehicleWheelSolver, SideBySideGivesEveryVehicleExactlyWhatItGetsAlone) {
                                         rp[3]);
           VehicleWheelSolver::SolveFour(bodies, spans, kDt, substeps, rf);
           for (int k = 0; k < 4; ++k) {
-            const std::string where = std::string(Name(situation)) + ", " + std::to_string(substeps) +
+            const std::string where = std::string(name) + ", " + std::to_string(substeps) +
                                       " sub-steps, trial " + std::to_string(trial) + ", vehicle " +
                                       std::to_string(k) + ", step " + std::to_string(step);
             ASSERT_EQ(Bits(pair[k], rp[k]), Bits(alone[k], ra[k])) << "pair: " << where;
