@@ -350,7 +350,8 @@ template <class F>
 
 // One sub-step of the wheels of one body (its groups share the body's velocity), which has fallen
 // for this sub-step already.
-template <class F, int kGroups, bool kMayHold = true>
+// `kPushes` false builds it for vehicles solved side by side, which never push their ground.
+template <class F, int kGroups, bool kMayHold = true, bool kPushes = true>
 // `hv` is the sub-step in every lane, made once: a broadcast inside the loop can cost eight inserts.
 [[gnu::always_inline]] inline void Substep(Group<F>* groups, BodyLanes<F>& body, Scratch<F>* scratch,
                                            const F& hv, float holdCorrection, F& linear, F& angular) {
@@ -436,7 +437,7 @@ template <class F, int kGroups, bool kMayHold = true>
       impulse = {impulse.x + j.x, impulse.y + j.y, impulse.z + j.z};
       torque = {torque.x + t.x, torque.y + t.y, torque.z + t.z};
     }
-    if (g.pushesGround)
+    if (kPushes && g.pushesGround)
       g.groundImpulse = {g.groundImpulse.x + j.x, g.groundImpulse.y + j.y, g.groundImpulse.z + j.z};
     g.sigma = Select(sc.touching, sc.sigma, g.sigma);
     g.alpha = Select(sc.touching, sc.alpha, g.alpha);
@@ -548,13 +549,13 @@ template <class F>
   // Moving vehicles, whose wheels cannot hold, have a loop of their own without the holds.
   if (groups[0].anyMayHold || groups[1].anyMayHold) {
     for (int step = 0; step < substeps; ++step) {
-      Substep<F, 1>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
-      Substep<F, 1>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
+      Substep<F, 1, true, false>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
+      Substep<F, 1, true, false>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
     }
   } else {
     for (int step = 0; step < substeps; ++step) {
-      Substep<F, 1, false>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
-      Substep<F, 1, false>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
+      Substep<F, 1, false, false>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
+      Substep<F, 1, false, false>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
     }
   }
   linear[0] = linA;
@@ -708,7 +709,7 @@ void SetCurves(CurveLanes<F>& c, int first, const WheelFrictionCurve* const* cur
 // One vehicle's wheels (at most four) into lanes [first, first + 4) of a group, all four at once.
 template <class F>
 void SetWheels(Group<F>& g, int first, std::span<WheelSolverWheel* const> wheels, const WheelSolverBody& body,
-               float h, bool driven) {
+               float h, float dt, bool driven) {
   using lanes::Select;
   using V = Vec3Lanes<lanes::F>;
   const WheelSolverWheel* w[4];
@@ -820,7 +821,9 @@ void SetWheels(Group<F>& g, int first, std::span<WheelSolverWheel* const> wheels
   Put(g.omega, first, gather(&WheelSolverWheel::omega));
   Put(g.holdTime, first, gather(&WheelSolverWheel::holdTime));
   Put(g.holding, first, flag([](const WheelSolverWheel& x) { return x.holding; }));
-  Put(g.anchor, first, gather3(&WheelSolverWheel::holdAnchor));
+  // A held tyre is pinned to the ground, which may have moved on since the last step.
+  const V anchor = gather3(&WheelSolverWheel::holdAnchor);
+  Put(g.anchor, first, plus(anchor, scale(groundVelocity, lanes::Splat(dt))));
 }
 
 // Lane `l`'s results and state back into its wheel.
@@ -870,7 +873,7 @@ WheelSolverResult VehicleWheelSolver::Solve(WheelSolverBody body, std::span<Whee
   for (int gi = 0; gi < groupCount; ++gi) {
     const size_t from = static_cast<size_t>(gi) * lanes::kWidth;
     ClearResults(groups[gi]);
-    SetWheels(groups[gi], 0, wheels.subspan(from, std::min<size_t>(lanes::kWidth, count - from)), body, h,
+    SetWheels(groups[gi], 0, wheels.subspan(from, std::min<size_t>(lanes::kWidth, count - from)), body, h, dt,
               driven);
   }
 
@@ -900,11 +903,11 @@ namespace {
 // Two vehicles into the halves of an eight-lane group and body.
 void SetPair(Group<lanes::F8>& group, BodyLanes<lanes::F8>& lanesBody, const WheelSolverBody& bodyA,
              std::span<WheelSolverWheel* const> wheelsA, const WheelSolverBody& bodyB,
-             std::span<WheelSolverWheel* const> wheelsB, float h) {
+             std::span<WheelSolverWheel* const> wheelsB, float h, float dt) {
   const bool drivenA = Driven(wheelsA, wheelsA.size()), drivenB = Driven(wheelsB, wheelsB.size());
   ClearResults(group);
-  SetWheels(group, 0, wheelsA, bodyA, h, drivenA);
-  SetWheels(group, kHalf, wheelsB, bodyB, h, drivenB);
+  SetWheels(group, 0, wheelsA, bodyA, h, dt, drivenA);
+  SetWheels(group, kHalf, wheelsB, bodyB, h, dt, drivenB);
   SetBody(lanesBody, 0, bodyA, h);
   SetBody(lanesBody, kHalf, bodyB, h);
   group.pushesGround = false;
@@ -940,7 +943,7 @@ void VehicleWheelSolver::SolvePair(const WheelSolverBody& bodyA, std::span<Wheel
   const float h = dt / static_cast<float>(substeps);
   Group<lanes::F8> group;
   BodyLanes<lanes::F8> lanesBody;
-  SetPair(group, lanesBody, bodyA, wheelsA, bodyB, wheelsB, h);
+  SetPair(group, lanesBody, bodyA, wheelsA, bodyB, wheelsB, h, dt);
   lanes::F8 linear, angular;
   RunPairSubsteps(group, lanesBody, h, dt, substeps, linear, angular);
   GetPair(group, linear, angular, bodyA, wheelsA, bodyB, wheelsB, h, dt, resultA, resultB);
@@ -962,7 +965,7 @@ void VehicleWheelSolver::SolveFour(const WheelSolverBody* const bodies[4],
   BodyLanes<lanes::F8> lanesBodies[2];
   for (int p = 0; p < 2; ++p)
     SetPair(groups[p], lanesBodies[p], *bodies[2 * p], wheels[2 * p], *bodies[2 * p + 1], wheels[2 * p + 1],
-            h);
+            h, dt);
   lanes::F8 linear[2], angular[2];
   RunTwoPairSubsteps(groups, lanesBodies, h, dt, substeps, linear, angular);
   for (int p = 0; p < 2; ++p)

@@ -381,9 +381,11 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
       if (normal.dot(up) < 0) normal = -normal;
       s.contactNormal = FromBt(normal.normalized());
       const btRigidBody* ground = btRigidBody::upcast(c);
+      // Static things do not move (a kinematic body is flagged static too, and does).
       s.groundVelocity =
-          ground ? FromBt(ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()))
-                 : Vector3::Zero();
+          ground && (!ground->isStaticObject() || ground->isKinematicObject())
+              ? FromBt(ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()))
+              : Vector3::Zero();
       Collider* hitCollider = ResolveCollider(c, part);
       w.hit_.collider = hitCollider;
       // The same test as the one that pushes the ground back after the solve.

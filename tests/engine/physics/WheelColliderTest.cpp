@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelVehicles.h"
 #include "support/SceneTestContext.h"
 #include "support/TestVehicle.h"
@@ -62,6 +64,37 @@ TEST_F(WheelColliderTest, BrakedCarStandsOnA15DegreeSlope) {
   const Vector3 start = v.root->Position();
   ctx.Simulate(10);
   EXPECT_LT((v.root->Position() - start).Magnitude(), 0.01f);
+}
+
+// A braked car on a deck that starts sliding along at 2 m/s: the tyres drag it up to speed, and once
+// it holds it rides with the deck, pinned to the deck rather than to the spot where it came to rest.
+TEST_F(WheelColliderTest, BrakedCarRidesAMovingPlatform) {
+  auto* deck = ctx.Create("deck");
+  deck->SetPosition({0, -0.5f, 0});
+  deck->AddComponent<engine::BoxCollider>()->size = {40, 1, 200};
+  auto* deckBody = deck->AddComponent<engine::RigidBody>();
+  deckBody->isKinematic = true;
+  auto v = Vehicle({0, test::kTestVehicleRideHeight, 0});
+  v.SetBrake(3000);
+  ctx.Simulate(2);
+  const float dt = engine::Time::FixedDeltaTime();
+  const Vector3 deckStart = deck->Position();
+  int step = 0;
+  auto ride = [&](float seconds) {
+    for (const int end = step + static_cast<int>(std::lround(seconds / dt)); step < end;) {
+      ++step;
+      deckBody->MovePosition(deckStart + Vector3{0, 0, 2} * (static_cast<float>(step) * dt));
+      ctx.Step();
+    }
+    return v.root->Position().z - deck->Position().z;  // the car's place on the deck
+  };
+  // Locked tyres slide at about half a g: up to speed in under half a second, 0.4 m behind.
+  const float caughtUp = ride(1);
+  const float later = ride(3);
+  ASSERT_NEAR(deck->Position().z - deckStart.z, 8.0f, 1e-3f);
+  EXPECT_NEAR(caughtUp, -0.4f, 0.15f);
+  EXPECT_NEAR(later, caughtUp, 0.01f) << "the held car creeps over the deck";
+  EXPECT_NEAR(v.body->Velocity().z, 2.0f, 0.01f);
 }
 
 TEST_F(WheelColliderTest, RollsToRestAndThenStaysPut) {
