@@ -156,8 +156,8 @@ template <class F>
 }
 
 // Wheels side by side: what stays the same through one physics step, the state the sub-steps
-// carry, and what they report. Unused lanes hold zeros, which never spin, and a plane so far below
-// that they never touch. Forces are kept as the impulses they give in one sub-step.
+// carry, and what they report. Lanes without a wheel hold one that never touches and never spins.
+// Forces are kept as the impulses they give in one sub-step.
 template <class F>
 struct Group {
   using M = typename LaneSet<F>::M;
@@ -180,8 +180,8 @@ struct Group {
   bool anyBrake, anyMayHold, anyEllipse;
   bool movingGround;  // a lane's ground moves (most stand on static ground)
   // Whether the tyres' impulses are summed for pushing the ground back: only a ground with mass is
-  // pushed, and vehicles solved side by side never stand on one.
-  bool pushesGround = true;
+  // pushed, and vehicles solved side by side (eight lanes) never stand on one.
+  static constexpr bool kPushesGround = LaneSet<F>::kWidth == lanes::kWidth;
 
   // State carried through the sub-steps.
   F omega, holdTime;
@@ -206,11 +206,10 @@ struct Scratch {
 };
 
 // The bodies the lanes push: the private copy of the velocity and what stays the same through the
-// step, each component broadcast over the lanes of its vehicle.
+// step, each component broadcast over the lanes of its vehicle. Besides, the velocities packed: one
+// vehicle's in each four-lane half, the linear one in lanes 0-2 and the angular one in lanes 1-3
+// (where the wheels' sums come out), with the inertia's columns to match.
 template <class F>
-// Besides, the velocities packed: one vehicle's in each four-lane half, the linear one in lanes 0-2
-// and the angular one in lanes 1-3 (where the wheels' sums come out), with the inertia's columns to
-// match.
 struct BodyLanes {
   Vec3Lanes<F> v, av;
   Vec3Lanes<F> com, fall;
@@ -337,26 +336,21 @@ template <class F, bool kMayHold = true>
   out = lanes::Join(lanes::Splat(Share(top, counts[0])), lanes::Splat(Share(top, counts[1])));
 }
 
-// The body's velocity `v` after one sub-step's fall (each sub-step starts with it).
+// One sub-step's fall into the body's velocity, both forms: the body falls in the prediction as it
+// will in the solver, and each sub-step starts fallen.
 template <class F>
-[[gnu::always_inline]] inline void Fall(BodyLanes<F>& body, const Vec3Lanes<F>& v) {
-  body.v = {v.x + body.fall.x, v.y + body.fall.y, v.z + body.fall.z};
-}
-template <class F>
-[[gnu::always_inline]] inline void StartFallen(BodyLanes<F>& body) {
-  Fall(body, body.v);
+[[gnu::always_inline]] inline void Fall(BodyLanes<F>& body) {
+  body.v = {body.v.x + body.fall.x, body.v.y + body.fall.y, body.v.z + body.fall.z};
   body.packedV = body.packedV + body.packedFall;
 }
 
 // One sub-step of the wheels of one body (its groups share the body's velocity), which has fallen
-// for this sub-step already.
-// `kPushes` false builds it for vehicles solved side by side, which never push their ground.
-template <class F, int kGroups, bool kMayHold = true, bool kPushes = true>
-// `hv` is the sub-step in every lane, made once: a broadcast inside the loop can cost eight inserts.
+// for this sub-step already. `hv` is the sub-step in every lane, made once: a broadcast inside the
+// loop can cost eight inserts.
+template <class F, int kGroups, bool kMayHold = true>
 [[gnu::always_inline]] inline void Substep(Group<F>* groups, BodyLanes<F>& body, Scratch<F>* scratch,
                                            const F& hv, float holdCorrection, F& linear, F& angular) {
   using M = typename LaneSet<F>::M;
-  // The body falls in the prediction as it will in the solver.
   // Every wheel sees the same velocity; the impulses are summed and applied together.
   M special = M{}, constrained = M{};
   for (int gi = 0; gi < kGroups; ++gi) {
@@ -411,9 +405,8 @@ template <class F, int kGroups, bool kMayHold = true, bool kPushes = true>
     }
     g.holding = sc.hold;
 
-    // The tyre's torque acts on a rolling wheel; a held one stays where it is and a wheel in the
-    // air spins freely.
-    // A wheel in the air has no tyre force; a held one is stopped below whatever it is given.
+    // The tyre's torque acts on a rolling wheel; a wheel in the air has no tyre force and spins
+    // freely, and a held one is stopped below whatever it is given.
     const F spinTorque = g.motorSpin - forceX * g.radiusOverInertia;
     const F omega =
         IntegrateSpin(g.omega, spinTorque, g.brakeSpin, sc.stiffnessStep, sc.invDamping, g.anyBrake);
@@ -437,7 +430,7 @@ template <class F, int kGroups, bool kMayHold = true, bool kPushes = true>
       impulse = {impulse.x + j.x, impulse.y + j.y, impulse.z + j.z};
       torque = {torque.x + t.x, torque.y + t.y, torque.z + t.z};
     }
-    if (kPushes && g.pushesGround)
+    if constexpr (Group<F>::kPushesGround)
       g.groundImpulse = {g.groundImpulse.x + j.x, g.groundImpulse.y + j.y, g.groundImpulse.z + j.z};
     g.sigma = Select(sc.touching, sc.sigma, g.sigma);
     g.alpha = Select(sc.touching, sc.alpha, g.alpha);
@@ -465,9 +458,9 @@ template <class F, int kGroups, bool kMayHold = true, bool kPushes = true>
     if (g.movingGround) drift = drift - g.groundAlongNStep;
     g.dist += drift;
   }
-  // The body falls in the prediction as it will in the solver: the next sub-step starts fallen.
-  Fall(body, v);
-  body.packedV = packedV + body.packedFall;
+  body.v = v;
+  body.packedV = packedV;
+  Fall(body);
 }
 
 // With no lane that may hold, the hold timers stay at zero through the step: cleared here once, and
@@ -504,7 +497,7 @@ template <class F, int kGroups>
   // The body and the sums are local: then the compiler knows the wheels' writes cannot change them
   // and theirs cannot change the wheels' set-up, which it would otherwise copy aside in every sub-step.
   BodyLanes<F> b = body;
-  StartFallen(b);
+  Fall(b);
   F lin = Splat<F>(0), ang = Splat<F>(0);
   Scratch<F> scratch[kGroups];
   const F hv = Splat<F>(h);
@@ -541,21 +534,21 @@ template <class F>
   const float holdCorrection = VehicleWheelSolver::kHoldStiffness / dt;
   for (int k = 0; k < 2; ++k) ClearUnusedHoldTime(groups[k]);
   BodyLanes<F> bodyA = bodies[0], bodyB = bodies[1];
-  StartFallen(bodyA);
-  StartFallen(bodyB);
+  Fall(bodyA);
+  Fall(bodyB);
   F linA = Splat<F>(0), angA = Splat<F>(0), linB = Splat<F>(0), angB = Splat<F>(0);
   Scratch<F> scratchA[1], scratchB[1];
   const F hv = Splat<F>(h);
   // Moving vehicles, whose wheels cannot hold, have a loop of their own without the holds.
   if (groups[0].anyMayHold || groups[1].anyMayHold) {
     for (int step = 0; step < substeps; ++step) {
-      Substep<F, 1, true, false>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
-      Substep<F, 1, true, false>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
+      Substep<F, 1, true>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
+      Substep<F, 1, true>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
     }
   } else {
     for (int step = 0; step < substeps; ++step) {
-      Substep<F, 1, false, false>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
-      Substep<F, 1, false, false>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
+      Substep<F, 1, false>(&groups[0], bodyA, scratchA, hv, holdCorrection, linA, angA);
+      Substep<F, 1, false>(&groups[1], bodyB, scratchB, hv, holdCorrection, linB, angB);
     }
   }
   linear[0] = linA;
@@ -619,18 +612,18 @@ Vector3 GetLane(const Vec3Lanes<F>& v, int i) {
 // The body of one vehicle into lanes [first, first + kHalf).
 template <class F>
 void SetBody(BodyLanes<F>& b, int first, const WheelSolverBody& body, float h) {
+  const Vector3 fall = body.gravity * h;
   for (int l = first; l < first + kHalf; ++l) {
     b.packedV[l] = b.packedAv[l] = b.packedFall[l] = 0;  // the packed lanes left over stay calm
     for (F& c : b.column) c[l] = 0;
     SetLane(b.v, l, body.linearVelocity);
     SetLane(b.av, l, body.angularVelocity);
     SetLane(b.com, l, body.centerOfMass);
-    SetLane(b.fall, l, {body.gravity.x * h, body.gravity.y * h, body.gravity.z * h});
+    SetLane(b.fall, l, fall);
     b.inverseMass[l] = body.inverseMass;
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) b.inertia.m[r * 3 + c][l] = body.inverseInertiaWorld.m[c * 4 + r];
   }
-  const Vector3 fall = body.gravity * h;
   for (int k = 0; k < 3; ++k) {
     b.packedV[first + k] = body.linearVelocity[k];
     b.packedFall[first + k] = fall[k];
@@ -850,7 +843,6 @@ void GetWheel(const Group<F>& g, int l, WheelSolverWheel& w, const WheelSolverBo
 template <class F>
 void ClearResults(Group<F>& g) {
   g.anyBrake = g.anyMayHold = g.anyEllipse = g.movingGround = false;
-  g.pushesGround = true;
   g.sigma = g.alpha = g.load = g.below = Splat<F>(0);
   g.groundImpulse = {Splat<F>(0), Splat<F>(0), Splat<F>(0)};
   g.grounded = g.touching = typename Group<F>::M{};
@@ -910,7 +902,6 @@ void SetPair(Group<lanes::F8>& group, BodyLanes<lanes::F8>& lanesBody, const Whe
   SetWheels(group, kHalf, wheelsB, bodyB, h, dt, drivenB);
   SetBody(lanesBody, 0, bodyA, h);
   SetBody(lanesBody, kHalf, bodyB, h);
-  group.pushesGround = false;
 }
 
 void GetPair(const Group<lanes::F8>& group, const lanes::F8& linear, const lanes::F8& angular,

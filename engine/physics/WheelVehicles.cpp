@@ -52,6 +52,11 @@ struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
   }
 };
 
+// Boxes (ground slabs, ramps, platforms) and meshes (tracks, terrain) the casts meet analytically.
+bool Analytic(int shapeType) {
+  return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
 Collider* ResolveCollider(const btCollisionObject* object, int part) {
   const auto* p = static_cast<const PhysicsProxy*>(object->getUserPointer());
   if (!p) return nullptr;
@@ -308,11 +313,9 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
   native->getBroadphase()->aabbTest(lo, hi, gather);
   // Each box's and mesh's world-to-shape pose, once for all the wheels.
   candidateInverse_.resize(candidates_.size());
-  for (size_t c = 0; c < candidates_.size(); ++c) {
-    const int type = candidates_[c]->getCollisionShape()->getShapeType();
-    if (type == BOX_SHAPE_PROXYTYPE || type == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+  for (size_t c = 0; c < candidates_.size(); ++c)
+    if (Analytic(candidates_[c]->getCollisionShape()->getShapeType()))
       candidateInverse_[c] = candidates_[c]->getWorldTransform().inverse();
-  }
   v.dynamicGround = false;
 
   // One sphere cast per wheel, against those candidates only.
@@ -337,9 +340,8 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
       const btCollisionShape* shape = c->getCollisionShape();
       bool solved = false;
       const int type = shape->getShapeType();
-      if (type == BOX_SHAPE_PROXYTYPE || type == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-        // Boxes (ground slabs, ramps, platforms) and meshes (tracks, terrain) are met analytically, in
-        // the shape's own frame.
+      if (Analytic(type)) {
+        // In the shape's own frame.
         const btTransform& inverse = candidateInverse_[ci];
         SphereSweepHit hit;
         bool touches;
