@@ -225,7 +225,7 @@ TEST_F(CameraRigTest, RigKeepsTheHorizonOnBankedRoadsAndLeansOnSteepOnes) {
   test::AddGroundDetection(ctx);
   struct Row {
     const char* name;
-    Vector3 axis;  // the road and the car are turned about it
+    Vector3 axis;  // the road and the car are turned about it, in the car's frame
     float angle;
     bool onlyYRotation;
     float tilt;  // of the rig's up from world up
@@ -239,7 +239,8 @@ TEST_F(CameraRigTest, RigKeepsTheHorizonOnBankedRoadsAndLeansOnSteepOnes) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    const Quaternion tilt = Quaternion::AngleAxis(r.angle, r.axis);
+    // Heading 40 degrees off the world axes, so following the car shows.
+    const Quaternion tilt = Quaternion::Euler(0, 40, 0) * Quaternion::AngleAxis(r.angle, r.axis);
     const Vector3 normal = tilt * Vector3::Up();
     engine::SceneObject* road = ctx.Create("road");
     road->SetPositionAndRotation(normal * -0.5f, tilt);
@@ -267,16 +268,16 @@ TEST_F(CameraRigTest, RigKeepsTheHorizonOnBankedRoadsAndLeansOnSteepOnes) {
 
 TEST_F(CameraRigTest, InTheAirTheRigLooksWhereTheCarFlies) {
   AddSceneCamera();
-  test::HeldCar* heldCar = BuildCar(false);  // facing +z, never grounded
+  test::HeldCar* heldCar = BuildCar(false, {}, 90);  // nose along +x, never grounded
   struct Row {
     const char* name;
     Vector3 velocity;
     Vector3 forward;  // the rig's
   };
   const Row rows[] = {
-      {"climbing off a ramp", {0, 5, 10}, Vector3{0, 5, 10}.Normalized()},
-      {"thrown sideways", {10, 0, 0}, {1, 0, 0}},
-      {"falling almost straight down: the car's heading", {0, -10, 0.1f}, {0, 0, 1}},
+      {"climbing off a ramp", {10, 5, 0}, Vector3{10, 5, 0}.Normalized()},
+      {"thrown sideways", {0, 0, -10}, {0, 0, -1}},
+      {"falling almost straight down: the car's heading", {0.1f, -10, 0}, {1, 0, 0}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -293,7 +294,7 @@ TEST_F(CameraRigTest, InTheAirTheRigLooksWhereTheCarFlies) {
 
 TEST_F(CameraRigTest, RigLooksAheadAlongTheCarsNoseWithSpeed) {
   AddSceneCamera();
-  test::HeldCar* heldCar = BuildCar(false);  // facing +z
+  test::HeldCar* heldCar = BuildCar(false, {}, 90);  // nose along +x
   struct Row {
     const char* name;
     Vector3 velocity;
@@ -301,9 +302,9 @@ TEST_F(CameraRigTest, RigLooksAheadAlongTheCarsNoseWithSpeed) {
   };
   const Row rows[] = {
       {"standing", {0, 0, 0}, 0},
-      {"50 m/s: half of 4 m", {0, 0, 50}, 2},
-      {"200 m/s: no more than 4 m", {0, 0, 200}, 4},
-      {"sliding sideways at 50 m/s: still along the nose", {50, 0, 0}, 2},
+      {"50 m/s: half of 4 m", {50, 0, 0}, 2},
+      {"200 m/s: no more than 4 m", {200, 0, 0}, 4},
+      {"sliding sideways at 50 m/s: still along the nose", {0, 0, 50}, 2},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -314,19 +315,14 @@ TEST_F(CameraRigTest, RigLooksAheadAlongTheCarsNoseWithSpeed) {
     heldCar->velocity = r.velocity;
     Frames(3);
     const Vector3 centre = heldCar->Owner().TransformPoint(heldCar->Bounds().center);
-    ExpectNear(rig->Owner().Position() - centre, {0, 0, r.ahead}, 1e-3f);
+    ExpectNear(rig->Owner().Position() - centre, {r.ahead, 0, 0}, 1e-3f);
     ctx.runtime.DestroyImmediate(&rig->Owner());
   }
 }
 
 TEST_F(CameraRigTest, FixedAxisPresetTurnsTheRigBackToTheWorldAxes) {
   AddSceneCamera();
-  test::AddGroundDetection(ctx);
-  test::AddFloor(ctx);
-  // Heading along +x and drifting 30 degrees to its right (-z).
-  car = test::CreateWheeledVehicle<test::HeldCar>(ctx, {0, test::kTestVehicleRideHeight, 0},
-                                                  Quaternion::Euler(0, 90, 0));
-  auto* heldCar = static_cast<test::HeldCar*>(car.vehicle);
+  test::HeldCar* heldCar = BuildCar(true, {}, 90);  // nose along +x, drifting to its right (-z) below
   Zavrin::CameraPreset follow = Chase("follow");
   follow.EnableRotation = true;
   CameraController* rig = BuildRig({follow, Chase("fixed")});
