@@ -1,6 +1,7 @@
 // The player camera rig: preset cycling and its stored choice, the pose for the car's size, the
-// automatic yaw from the drift angle and in reverse, the obstacle probe, the field of view with speed
-// and boost, the speed shake, and finding or making the main camera.
+// automatic yaw from the drift angle and in reverse, the rig's tilt, jump look and look-ahead, fixed-axis
+// presets, the first-person head, the obstacle probe (also while gliding), the field of view with speed
+// and boost, the speed shake, its subscriptions, and finding or making the main camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -256,10 +257,8 @@ TEST_F(CameraRigTest, RigKeepsTheHorizonOnBankedRoadsAndLeansOnSteepOnes) {
     ASSERT_TRUE(heldCar->VehicleIsGrounded());
     EXPECT_NEAR(Vector3::Angle(rig->Owner().Up(), Vector3::Up()), r.tilt, 1.0f);
     // Whatever the tilt, the rig looks the way the car heads.
-    const Vector3 heading = heldCar->Owner().Forward();
-    EXPECT_NEAR(Vector3::Angle(Vector3{rig->Owner().Forward().x, 0, rig->Owner().Forward().z},
-                               Vector3{heading.x, 0, heading.z}),
-                0, 1.0f);
+    const Vector3 rigNose = rig->Owner().Forward(), carNose = heldCar->Owner().Forward();
+    EXPECT_NEAR(Vector3::Angle({rigNose.x, 0, rigNose.z}, {carNose.x, 0, carNose.z}), 0, 1.0f);
     ctx.runtime.DestroyImmediate(&rig->Owner());
     ctx.runtime.DestroyImmediate(car.root);
     ctx.runtime.DestroyImmediate(road);

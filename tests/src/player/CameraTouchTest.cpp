@@ -1,6 +1,6 @@
 // Turning the player camera by hand on a phone: a finger dragged on empty screen turns it, a finger
-// that lands on a button does not, and the hand-set view holds while the car is parked and for five
-// seconds of driving.
+// that lands on a button does not, the hand-set pitch keeps within the preset's limits, and the
+// hand-set view holds while the car is parked and for five seconds of driving.
 #include <gtest/gtest.h>
 
 #include <string>
