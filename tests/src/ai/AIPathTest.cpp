@@ -81,6 +81,11 @@ TEST_F(AIPathTest, PositionsOnALoopedAndAnOpenSquare) {
       {"open path before its start is the first waypoint", false, -5, kSquare[0]},
       // First segment of the open path: control points w0, w0, w1, w2 at t = 0.5.
       {"open path midway along its first side", false, 5, {5, 0, -0.625f}},
+      // Past the first segment the open path takes its control points from its own waypoints:
+      // w0, w1, w2, w3 on the second side, then w1, w2, w3 and w3 again (no wrap to w0) on the last.
+      {"open path midway along its second side", false, 15, {11.25f, 0, 5}},
+      {"open path at its third waypoint", false, 20, kSquare[2]},
+      {"open path midway along its last side", false, 25, {5, 0, 10.625f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

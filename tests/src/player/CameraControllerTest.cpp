@@ -1,6 +1,7 @@
 // The player camera rig: preset cycling and its stored choice, the pose for the car's size, the
-// automatic yaw from the drift angle and in reverse, the obstacle probe, the field of view with speed
-// and boost, the speed shake, and finding or making the main camera.
+// automatic yaw from the drift angle and in reverse, the rig's tilt, jump look and look-ahead, fixed-axis
+// presets, the first-person head, the obstacle probe (also while gliding), the field of view with speed
+// and boost, the speed shake, its subscriptions, and finding or making the main camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -209,22 +210,38 @@ TEST_F(CameraRigTest, AutomaticYawHoldsAtWalkingPaceAndCentresInTheAir) {
   heldCar->velocity = Vector3::Zero();
   Frames(5);
   EXPECT_EQ(rig->TargetHorizontalRotation, 0);
+  // Drifting again, then off the ground still sliding at 30 degrees: in the air it centres too.
+  heldCar->velocity = {10 * std::sin(d30), 0, 10 * std::cos(d30)};
+  Frames(20);
+  ASSERT_NEAR(rig->TargetHorizontalRotation, 15, 0.2f);
+  heldCar->velocity = {10 * std::sin(d30), 4, 10 * std::cos(d30)};
+  Frames(25);  // two metres up
+  ASSERT_FALSE(heldCar->VehicleIsGrounded());
+  ASSERT_GT(heldCar->VelocityAngle(), 25);  // still sliding
+  EXPECT_EQ(rig->TargetHorizontalRotation, 0);
 }
 
 TEST_F(CameraRigTest, RigKeepsTheHorizonOnBankedRoadsAndLeansOnSteepOnes) {
   AddSceneCamera();
   test::AddGroundDetection(ctx);
   struct Row {
-    float bank;  // degrees the road and the car are rolled about the car's forward axis
-    float roll;  // the rig's roll from world up
+    const char* name;
+    Vector3 axis;  // the road and the car are turned about it, in the car's frame
+    float angle;
+    bool onlyYRotation;
+    float tilt;  // of the rig's up from world up
   };
   const Row rows[] = {
-      {20, 0},   // up to 30 degrees: level
-      {60, 30},  // half-way from 30 to 90: the up hint halves world up and the road normal
+      {"banked 20: up to 30 degrees it stays level", Vector3::Forward(), 20, false, 0},
+      {"banked 60: the up hint halves world up and the road normal", Vector3::Forward(), 60, false, 30},
+      {"climbing 20: it pitches with the car", Vector3::Right(), 20, false, 20},
+      {"climbing 20, heading only", Vector3::Right(), 20, true, 0},
+      {"banked 60, heading only", Vector3::Forward(), 60, true, 0},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.bank);
-    const Quaternion tilt = Quaternion::AngleAxis(r.bank, Vector3::Forward());
+    SCOPED_TRACE(r.name);
+    // Heading 40 degrees off the world axes, so following the car shows.
+    const Quaternion tilt = Quaternion::Euler(0, 40, 0) * Quaternion::AngleAxis(r.angle, r.axis);
     const Vector3 normal = tilt * Vector3::Up();
     engine::SceneObject* road = ctx.Create("road");
     road->SetPositionAndRotation(normal * -0.5f, tilt);
@@ -233,14 +250,137 @@ TEST_F(CameraRigTest, RigKeepsTheHorizonOnBankedRoadsAndLeansOnSteepOnes) {
     auto* heldCar = static_cast<test::HeldCar*>(car.vehicle);
     Zavrin::CameraPreset preset = Chase("chase");
     preset.EnableRotation = true;
+    preset.OnlyYRotation = r.onlyYRotation;
     CameraController* rig = BuildRig({preset});
     ASSERT_TRUE(rig->Initialize(heldCar));
     Frames(150);
     ASSERT_TRUE(heldCar->VehicleIsGrounded());
-    EXPECT_NEAR(Vector3::Angle(rig->Owner().Up(), Vector3::Up()), r.roll, 1.0f);
+    EXPECT_NEAR(Vector3::Angle(rig->Owner().Up(), Vector3::Up()), r.tilt, 1.0f);
+    // Whatever the tilt, the rig looks the way the car heads.
+    const Vector3 rigNose = rig->Owner().Forward(), carNose = heldCar->Owner().Forward();
+    EXPECT_NEAR(Vector3::Angle({rigNose.x, 0, rigNose.z}, {carNose.x, 0, carNose.z}), 0, 1.0f);
     ctx.runtime.DestroyImmediate(&rig->Owner());
     ctx.runtime.DestroyImmediate(car.root);
     ctx.runtime.DestroyImmediate(road);
+  }
+}
+
+TEST_F(CameraRigTest, InTheAirTheRigLooksWhereTheCarFlies) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar(false, {}, 90);  // nose along +x, never grounded
+  struct Row {
+    const char* name;
+    Vector3 velocity;
+    Vector3 forward;  // the rig's
+  };
+  const Row rows[] = {
+      {"climbing off a ramp", {10, 5, 0}, Vector3{10, 5, 0}.Normalized()},
+      {"thrown sideways", {0, 0, -10}, {0, 0, -1}},
+      {"falling almost straight down: the car's heading", {0.1f, -10, 0}, {1, 0, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Zavrin::CameraPreset preset = Chase("chase");
+    preset.EnableRotation = true;
+    CameraController* rig = BuildRig({preset});
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    heldCar->velocity = r.velocity;
+    Frames(100);
+    EXPECT_NEAR(Vector3::Angle(rig->Owner().Forward(), r.forward), 0, 0.5f);
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+  }
+}
+
+TEST_F(CameraRigTest, RigLooksAheadAlongTheCarsNoseWithSpeed) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar(false, {}, 90);  // nose along +x
+  struct Row {
+    const char* name;
+    Vector3 velocity;
+    float ahead;  // metres in front of the car's centre
+  };
+  const Row rows[] = {
+      {"standing", {0, 0, 0}, 0},
+      {"50 m/s: half of 4 m", {50, 0, 0}, 2},
+      {"200 m/s: no more than 4 m", {200, 0, 0}, 4},
+      {"sliding sideways at 50 m/s: still along the nose", {0, 0, 50}, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Zavrin::CameraPreset preset = Chase("chase");
+    preset.VelocityMultiplier = 4;
+    CameraController* rig = BuildRig({preset});
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    heldCar->velocity = r.velocity;
+    Frames(3);
+    const Vector3 centre = heldCar->Owner().TransformPoint(heldCar->Bounds().center);
+    ExpectNear(rig->Owner().Position() - centre, {r.ahead, 0, 0}, 1e-3f);
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+  }
+}
+
+TEST_F(CameraRigTest, FixedAxisPresetTurnsTheRigBackToTheWorldAxes) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar(true, {}, 90);  // nose along +x, drifting to its right (-z) below
+  Zavrin::CameraPreset follow = Chase("follow");
+  follow.EnableRotation = true;
+  CameraController* rig = BuildRig({follow, Chase("fixed")});
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  const float d30 = 30 * engine::Mathf::Deg2Rad;
+  heldCar->velocity = {10 * std::cos(d30), 0, -10 * std::sin(d30)};
+  Frames(100);
+  ASSERT_NEAR(rig->TargetHorizontalRotation, 15, 0.2f);
+  ASSERT_NEAR(Quaternion::Angle(rig->Owner().Rotation(), Quaternion::Euler(0, 90, 0)), 0, 0.5f);
+
+  rig->SetNextCamera();
+  Frames(150);
+  EXPECT_EQ(rig->TargetHorizontalRotation, 0);
+  EXPECT_NEAR(Quaternion::Angle(yaw->LocalRotation(), Quaternion::Identity()), 0, 0.5f);
+  EXPECT_NEAR(Quaternion::Angle(rig->Owner().Rotation(), Quaternion::Identity()), 0, 0.5f);
+}
+
+TEST_F(CameraRigTest, FirstPersonHeadStopsAtItsLimitAndLeansAsItTurns) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar(true, [&](test::HeldCar& c) {
+    engine::SceneObject* eye = ctx.Create("eye", &c.Owner());
+    eye->SetLocalPosition({0.4f, 0.9f, 0.2f});  // a right-hand seat
+    c.FirstPersonCameraPos = eye;
+  });
+  const float d30 = 30 * engine::Mathf::Deg2Rad;
+  struct Row {
+    const char* name;
+    Vector3 velocity;
+    int gear;
+    float limit;  // LookingBackLimitAngle
+    float head;   // the yaw pivot's turn
+    float lean;   // its sideways shift
+  };
+  const Row rows[] = {
+      {"reversing: -180 stops at -170, the full 0.15 m over the shoulder", {0, 0, -3}, -1, 170, -170, -0.15f},
+      {"reversing with a 120 degree limit", {0, 0, -3}, -1, 120, -120, -0.15f},
+      {"drift 30: 15 degrees, 15/170 of the lean",
+       {10 * std::sin(d30), 0, 10 * std::cos(d30)},
+       1,
+       170,
+       15,
+       0.15f * 15 / 170},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Zavrin::CameraPreset driver = FirstPerson();
+    driver.EnableRotation = true;
+    driver.LookingBackLimitAngle = r.limit;
+    CameraController* rig = BuildRig({Chase("chase"), driver});
+    prefs->SetInt("CameraIndex0", 1);
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    heldCar->velocity = r.velocity;
+    heldCar->gear = r.gear;
+    Frames(150);
+    EXPECT_NEAR(rig->LimitedHorizontalRotation, r.head, 0.2f);
+    EXPECT_NEAR(Quaternion::Angle(yaw->LocalRotation(), Quaternion::AngleAxis(r.head, Vector3::Up())), 0,
+                0.1f);
+    ExpectNear(yaw->LocalPosition(), {r.lean, 0, 0}, 1e-4f);
+    ctx.runtime.DestroyImmediate(&rig->Owner());
   }
 }
 
@@ -289,6 +429,7 @@ TEST_F(CameraRigTest, ObstacleProbeStopsAtStaticWallsOnly) {
       {"trigger volume", false, true, 0, false, -8},
       {"wall on a layer the mask leaves out", false, false, 4, false, -8},
       {"trigger in front of a static wall", false, true, 0, true, -6.8f},
+      {"two static walls: the nearer one", false, false, 0, true, -4.8f},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -319,6 +460,33 @@ TEST_F(CameraRigTest, ObstacleProbeStopsAtStaticWallsOnly) {
     ctx.runtime.DestroyImmediate(&rig->Owner());
     ctx.runtime.DestroyImmediate(wall);
     if (behind) ctx.runtime.DestroyImmediate(behind);
+  }
+}
+
+TEST_F(CameraRigTest, ObstaclesHoldTheCameraBackWhileItGlidesToTheNextPreset) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar();
+  heldCar->RB()->isKinematic = true;
+  Zavrin::CameraPreset preset = Chase("chase");
+  preset.CheckObstacles = true;
+  test::PresetPose near, far;
+  near.minPosition = near.maxPosition = {0, 0, -8};
+  far.minPosition = far.maxPosition = {0, 0, -12};
+  near.minPitch = near.maxPitch = far.minPitch = far.maxPitch = 0;
+  CameraController* rig = BuildRig({preset, preset}, {near, far},
+                                   [](CameraController& c) { c.ObstacleMask = engine::LayerMask::Of(0); });
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  // A wall 5 m behind the rig root, in front of both poses.
+  engine::SceneObject* wall = ctx.Create("wall");
+  wall->SetPosition(rig->Owner().Position() + Vector3{0, 0, -5});
+  wall->AddComponent<engine::BoxCollider>()->size = {6, 4, 0.2f};
+  Frames(2);
+  rig->SetNextCamera();
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    Frames(1);
+    ASSERT_TRUE(rig->SoftMoveCameraCoroutine);
+    ExpectNear(mount->Position() - rig->Owner().Position(), {0, 0, -4.8f}, 1e-3f);
   }
 }
 
@@ -434,6 +602,45 @@ TEST_F(CameraRigTest, ShakeStaysWithinItsRadiusScaledBySpeed) {
     Frames(10);
     EXPECT_EQ(rig->CurrentShakeCameraPos, Vector3::Zero());
     ctx.runtime.DestroyImmediate(&rig->Owner());
+  }
+}
+
+// --- subscriptions ---
+
+TEST_F(CameraRigTest, SubscriptionsEndWithUnbindingAndWithTheRig) {
+  AddSceneCamera();
+  test::HeldCar* heldCar = BuildCar();
+  struct Row {
+    const char* name;
+    bool destroy;
+    size_t viewSubscriptions;  // left on the input
+  };
+  const Row rows[] = {
+      {"unbound: the view command stays for the next car", false, 1},
+      {"destroyed", true, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto* input = ctx.Add<Zavrin::CarControllerInput>("input");
+    const size_t trailers = heldCar->OnConnectTrailer.Count();
+    const size_t resets = heldCar->AfterResetVehicleAction.Count();
+    CameraController* rig = BuildRig({Chase("chase")});
+    rig->UserControl = input;
+    ASSERT_TRUE(rig->Initialize(heldCar));
+    Frames(1);
+    ASSERT_EQ(heldCar->OnConnectTrailer.Count(), trailers + 1);
+    ASSERT_EQ(heldCar->AfterResetVehicleAction.Count(), resets + 1);
+    ASSERT_EQ(input->OnChangeViewAction.Count(), 1u);
+    if (r.destroy) {
+      ctx.runtime.DestroyImmediate(&rig->Owner());
+    } else {
+      rig->Uninitialize();
+    }
+    EXPECT_EQ(heldCar->OnConnectTrailer.Count(), trailers);
+    EXPECT_EQ(heldCar->AfterResetVehicleAction.Count(), resets);
+    EXPECT_EQ(input->OnChangeViewAction.Count(), r.viewSubscriptions);
+    if (!r.destroy) ctx.runtime.DestroyImmediate(&rig->Owner());
+    ctx.runtime.DestroyImmediate(&input->Owner());
   }
 }
 

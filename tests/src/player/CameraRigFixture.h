@@ -126,15 +126,17 @@ class CameraRigFixture : public ::testing::Test {
     return rig;
   }
 
-  // The test car, parked on a floor or floating without gravity (never grounded).
-  HeldCar* BuildCar(bool onFloor = true, const std::function<void(HeldCar&)>& configure = {}) {
+  // The test car, parked on a floor or floating without gravity (never grounded), its nose turned
+  // `heading` degrees from +z about world up.
+  HeldCar* BuildCar(bool onFloor = true, const std::function<void(HeldCar&)>& configure = {},
+                    float heading = 0) {
     if (onFloor) {
       AddGroundDetection(ctx);
       AddFloor(ctx);
     }
     const engine::Vector3 at =
         onFloor ? engine::Vector3{0, kTestVehicleRideHeight, 0} : engine::Vector3{0, 50, 0};
-    car = CreateWheeledVehicle<HeldCar>(ctx, at, engine::Quaternion::Identity(), configure);
+    car = CreateWheeledVehicle<HeldCar>(ctx, at, engine::Quaternion::Euler(0, heading, 0), configure);
     if (!onFloor) car.body->useGravity = false;
     return static_cast<HeldCar*>(car.vehicle);
   }

@@ -1,6 +1,6 @@
 // Turning the player camera by hand on a phone: a finger dragged on empty screen turns it, a finger
-// that lands on a button does not, and the hand-set view holds while the car is parked and for five
-// seconds of driving.
+// that lands on a button does not, the hand-set pitch keeps within the preset's limits, and the
+// hand-set view holds while the car is parked and for five seconds of driving.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +103,31 @@ TEST_F(CameraTouchTest, DragOnEmptyScreenTurnsTheCameraAndButtonsDoNot) {
     // Parked, the hand-set view stays where it was left.
     EXPECT_NEAR(engine::Quaternion::Angle(yaw->LocalRotation(), engine::Quaternion::Euler(0, r.yaw, 0)), 0,
                 0.5f);
+    ctx.runtime.DestroyImmediate(&rig->Owner());
+    ctx.runtime.DestroyImmediate(&userInput->Owner());
+    ctx.runtime.DestroyImmediate(&heldCar->Owner());
+  }
+}
+
+TEST_F(CameraTouchTest, HandSetPitchStaysWithinThePresetLimits) {
+  struct Row {
+    int dy;       // pixels per frame, three frames
+    float pitch;  // the preset allows -15 ... 40
+  };
+  const Row rows[] = {{4, -12}, {-4, 12}, {50, -15}, {-50, 40}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.dy);
+    CameraController* rig = Bind();
+    std::string script = R"({"frame": 1, "dt": 0.02, "touches": [{"id": 0, "pos": [400, 300]}]})";
+    for (int f = 2; f <= 4; ++f)
+      script += "\n{\"frame\": " + std::to_string(f) + ", \"touches\": [{\"id\": 0, \"pos\": [400, " +
+                std::to_string(300 + (f - 1) * r.dy) + "]}]}";
+    script += "\n{\"frame\": 5, \"touches\": [{\"id\": 0, \"up\": true}]}\n{\"frame\": 80, \"end\": true}";
+    ASSERT_TRUE(input.PlayScriptText(script));
+    ScriptFrames(80);
+    EXPECT_NEAR(rig->TargetVerticalRotation, r.pitch, 1e-3f);
+    EXPECT_NEAR(engine::Quaternion::Angle(pitch->LocalRotation(), engine::Quaternion::Euler(r.pitch, 0, 0)),
+                0, 0.5f);
     ctx.runtime.DestroyImmediate(&rig->Owner());
     ctx.runtime.DestroyImmediate(&userInput->Owner());
     ctx.runtime.DestroyImmediate(&heldCar->Owner());

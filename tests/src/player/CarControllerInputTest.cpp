@@ -14,6 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/PlayerController.h"
 #include "player/CarControllerInput.h"
 #include "player/InputHelper.h"
 #include "support/EventWatcher.h"
@@ -251,6 +252,40 @@ TEST_F(CarInput, NamedAxisSchemeTakesTheAxesAsTheyAre) {
   EXPECT_FLOAT_EQ(control->BrakeReverse(), 1);  // both pedals at once are passed on
   EXPECT_TRUE(control->HandBrake());
   EXPECT_TRUE(control->Boost());
+}
+
+TEST_F(CarInput, NamedAxisSchemeSteersPitchesAndLeavesTheCarByItsOwnNames) {
+  // The fixed scheme's axes sit on the other stick, so reading them instead shows.
+  engine::InputMap map;
+  std::string error;
+  ASSERT_TRUE(engine::InputMap::Parse(R"({"axes": [
+      {"name": "Steer", "gamepadAxis": "LeftX", "dead": 0},
+      {"name": "Pitch", "gamepadAxis": "LeftY", "dead": 0},
+      {"name": "Horizontal", "gamepadAxis": "RightX", "dead": 0},
+      {"name": "Vertical", "gamepadAxis": "RightY", "dead": 0}],
+    "buttons": [{"name": "EnterExit", "keys": ["GamepadB"]}]})",
+                                      map, error))
+      << error;
+  input.SetMap(std::move(map));
+  // Leaving the car needs the player controller above the input.
+  AddPlayerTemplate("Player");
+  Zavrin::PlayerController* player = Zavrin::PlayerController::GetOrCreatePlayerController();
+  ASSERT_NE(player, nullptr);
+  auto* pad = player->Owner().GetComponentInChildren<CarControllerInput>(true);
+  pad->UseBindingsFromInputManager = true;
+  player->EnterInCar(car);
+  test::EventWatcher<CarController*> exits(player->OnExitAction);
+
+  Script(
+      R"({"frame": 1, "gamepads": ["Pad"], "axes": {"LeftX": -0.6, "LeftY": 0.35, "RightX": 0.9, "RightY": -0.7}})");
+  Frame();
+  EXPECT_FLOAT_EQ(pad->TargetHorizontal, -0.6f);
+  EXPECT_FLOAT_EQ(pad->Pitch(), 0.35f);  // a stick gives any share, not just the keys' 1 or -1
+  EXPECT_EQ(exits.Count(), 0u);
+
+  Script(R"({"frame": 1, "gamepads": ["Pad"], "keyDown": ["GamepadB"]})");
+  Frame();
+  EXPECT_EQ(exits.Count(), 1u);
 }
 
 TEST_F(CarInput, GamepadCrossFiresOncePerPush) {
