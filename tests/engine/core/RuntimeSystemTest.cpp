@@ -3,18 +3,25 @@
 // BeginFrame). Like the hook lists: one removed before its turn is skipped, one added joins from the
 // next pass, and nothing runs twice.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/assets/FileAssetStore.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeSystem.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/EngineTypes.h"
+#include "engine/platform/SceneManager.h"
 #include "support/SceneTestContext.h"
 
 namespace {
@@ -61,6 +68,10 @@ class Probe : public engine::RuntimeSystem {
 
 class RuntimeSystems : public ::testing::Test {
  protected:
+  ~RuntimeSystems() override {
+    for (const auto& p : probes) ctx.runtime.RemoveSystem(p.get());
+  }
+
   Probe& Make(const std::string& name) {
     return *probes.emplace_back(std::make_unique<Probe>(name, journal));
   }
@@ -105,6 +116,7 @@ TEST_F(RuntimeSystems, AddedAndRemovedDuringAPassOfEveryPhase) {
   constexpr int kNewcomers = 20;  // four systems fill the list exactly: any add moves it
   for (const auto& [phase, name] : phases) {
     SCOPED_TRACE(name);
+    for (const auto& p : probes) ctx.runtime.RemoveSystem(p.get());
     probes.clear();
     Probe& before = Make("before");
     Probe& first = Make("first");
@@ -159,7 +171,6 @@ TEST_F(RuntimeSystems, APassInsideAPassKeepsBothWhole) {
   EXPECT_EQ(Ran(Phase::SceneUnloading), (Names{"first", "victim", "last"}));
   ctx.Step();
   EXPECT_EQ(Ran(Phase::PhysicsStep), (Names{"first", "last", "newcomer"}));
-  for (Probe* p : {&first, &last, &newcomer}) ctx.runtime.RemoveSystem(p);
 }
 
 // The after-step phase comes once per step, after every system stepped and the step's destroy flush,
@@ -184,7 +195,45 @@ TEST_F(RuntimeSystems, AfterPhysicsStepReadsWhatTheWholeStepLeft) {
   Names threeSteps;
   for (int i = 0; i < 3; ++i) threeSteps.insert(threeSteps.end(), oneStep.begin(), oneStep.end());
   EXPECT_EQ(order, threeSteps);
-  for (Probe* p : {&reader, &world}) ctx.runtime.RemoveSystem(p);
+}
+
+// The case that found it: a scene loaded in the background holds the first rigid body, so the
+// physics system joins the list from inside the scene manager's BeginFrame, and the list (exactly
+// full) moves. Every other system still has its one turn in that pass.
+TEST_F(RuntimeSystems, TheFirstPhysicsWorldArrivesDuringABackgroundLoad) {
+  engine::RegisterEngineTypes();
+  const auto root = std::filesystem::temp_directory_path() / ("zavrin-systems-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "settings");
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "settings/build.json")
+      << R"({"scenes": [{"name": "Yard", "path": "scenes/Yard.json"}]})";
+  std::ofstream(root / "scenes/Yard.json")
+      << R"({"objects": [{"name": "Crate", "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]}]})";
+  {
+    engine::FileAssetStore store(root.string());
+    engine::ScopedAssetStore scope(store);
+    engine::SceneManager scenes(ctx.runtime, store);  // adds itself, first
+    Probe& input = Make("input");
+    Probe& renderer = Make("renderer");
+    Probe& audio = Make("audio");
+    for (Probe* p : {&input, &renderer, &audio}) ctx.runtime.AddSystem(p);
+    auto op = scenes.LoadSceneAsync("Yard");
+    ASSERT_NE(op, nullptr);
+    int frames = 0;
+    for (; !op->IsDone() && frames < 100; ++frames) {
+      Ran(Phase::BeginFrame);
+      ctx.Step();
+      EXPECT_EQ(Ran(Phase::BeginFrame), (Names{"input", "renderer", "audio"})) << "frame " << frames;
+    }
+    ASSERT_TRUE(op->IsDone());
+    EXPECT_FALSE(op->Failed());
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Find(ctx.runtime.ActiveScene());
+    ASSERT_NE(world, nullptr);
+    const uint64_t steps = world->StepCount();
+    ctx.Step(2);
+    EXPECT_EQ(world->StepCount(), steps + 2) << "the physics system steps from then on";
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
