@@ -224,7 +224,6 @@ int main(int argc, char** argv) {
       engine::log::Error("zavrin: {}", error);
       return 2;
     }
-    // After the scene: its physics world steps first, so each line shows the state after the step.
     Zavrin::CarTelemetry telemetry(runtime);
     if (!telemetryPath.empty()) {
       if (!telemetry.Open(telemetryPath, error)) {

@@ -22,7 +22,7 @@ Runtime::Runtime() {
 Runtime::~Runtime() {
   while (!scenes_.empty()) {
     Scene& s = *scenes_.back();
-    for (RuntimeSystem* system : systems_) system->SceneUnloading(s);
+    ForEachSystem([&s](RuntimeSystem& system) { system.SceneUnloading(s); });
     s.Clear();
     scenes_.pop_back();
   }
@@ -57,7 +57,7 @@ void Runtime::UnloadScene(Scene& scene) {
     log::ErrorText("The scene of objects that survive loads cannot be unloaded");
     return;
   }
-  for (RuntimeSystem* system : systems_) system->SceneUnloading(scene);
+  ForEachSystem([&scene](RuntimeSystem& system) { system.SceneUnloading(scene); });
   scene.Clear();
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
   if (it == scenes_.end()) return;
@@ -183,13 +183,34 @@ void Runtime::SetMaxStepsPerFrame(int steps) {
 
 void Runtime::AddSystem(RuntimeSystem* system) {
   if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end())
-    systems_.push_back(system);
+    systems_.push_back(system);  // past the count of any pass under way, so it waits for the next
 }
 
-void Runtime::RemoveSystem(RuntimeSystem* system) { std::erase(systems_, system); }
+void Runtime::RemoveSystem(RuntimeSystem* system) {
+  if (!system) return;
+  if (systemPasses_ > 0) {
+    std::replace(systems_.begin(), systems_.end(), system, static_cast<RuntimeSystem*>(nullptr));
+    systemHoles_ = true;
+  } else {
+    std::erase(systems_, system);
+  }
+}
+
+template <typename F>
+void Runtime::ForEachSystem(F f) {
+  // By index up to the count at the start: the list may grow (and move) or get holes under the pass.
+  ++systemPasses_;
+  const size_t count = systems_.size();
+  for (size_t i = 0; i < count; ++i)
+    if (RuntimeSystem* system = systems_[i]) f(*system);
+  if (--systemPasses_ == 0 && systemHoles_) {
+    std::erase(systems_, nullptr);
+    systemHoles_ = false;
+  }
+}
 
 void Runtime::NotifyApplicationFocus(bool focused) {
-  for (RuntimeSystem* system : systems_) system->ApplicationFocus(focused);
+  ForEachSystem([focused](RuntimeSystem& system) { system.ApplicationFocus(focused); });
   ForEachIn(kListFocus, [focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 
@@ -199,12 +220,15 @@ void Runtime::NotifyApplicationFocus(bool focused) {
 //  2. Input: the systems poll their devices.
 //  3. Physics steps at the fixed step while the accumulator holds one, at most MaxStepsPerFrame; a
 //     longer backlog is dropped so a slow frame cannot snowball. Each step: pending OnStart, the
-//     PerPhysicsStep hooks (all driving, AI and damage intake), the physics world step with its
-//     collision and trigger reports (buffered during the step, dispatched after it), tasks waiting
-//     for the physics step, then the destroy flush.
+//     PerPhysicsStep hooks (all driving, AI and damage intake), the systems' PhysicsStep (the
+//     physics world step with its collision and trigger reports, buffered during the step and
+//     dispatched after it), tasks waiting for the physics step, the destroy flush, then the
+//     systems' AfterPhysicsStep, which read what the step left (telemetry).
 //  4. Pending OnStart, the PerFrame hooks, the resumable tasks, the LateFrame hooks, the destroy flush.
 //  5. Render, then audio, then tasks waiting for the end of the frame, and a last destroy flush.
-// Simulation lives in 3 only; sound, particles, lights, camera and HUD read its state in 4.
+// Simulation lives in 3 only; sound, particles, lights, camera and HUD read its state in 4. Systems
+// run in the order they were added; one added during a pass joins from the next pass, one removed
+// before its turn is skipped.
 void Runtime::Frame(double realSeconds) {
   if (!(realSeconds >= 0) || !std::isfinite(realSeconds)) {
     log::Error("Frame time {} refused; the frame runs with no time passing", realSeconds);
@@ -217,7 +241,7 @@ void Runtime::Frame(double realSeconds) {
   t.realtime += realSeconds;
   double scaled = realSeconds * t.timeScale;
 
-  for (RuntimeSystem* system : systems_) system->BeginFrame();
+  ForEachSystem([](RuntimeSystem& system) { system.BeginFrame(); });
 
   accumulator_ += scaled;
   const double step = t.fixedDeltaTime;
@@ -234,9 +258,11 @@ void Runtime::Frame(double realSeconds) {
     t.fixedTime += step;
     RunStarts();
     RunHook(kListPhysics, &Component::PerPhysicsStep);
-    for (RuntimeSystem* system : systems_) system->PhysicsStep(static_cast<float>(step));
+    const float fixedStep = static_cast<float>(step);
+    ForEachSystem([fixedStep](RuntimeSystem& system) { system.PhysicsStep(fixedStep); });
     tasks_.ResumeAfterPhysicsStep();
     FlushDestroyed();
+    ForEachSystem([fixedStep](RuntimeSystem& system) { system.AfterPhysicsStep(fixedStep); });
     t.inPhysicsStep = false;
     accumulator_ -= step;
     ++steps;
@@ -254,8 +280,8 @@ void Runtime::Frame(double realSeconds) {
   RunHook(kListLate, &Component::LateFrame);
   FlushDestroyed();
 
-  for (RuntimeSystem* system : systems_) system->Render();
-  for (RuntimeSystem* system : systems_) system->UpdateAudio();
+  ForEachSystem([](RuntimeSystem& system) { system.Render(); });
+  ForEachSystem([](RuntimeSystem& system) { system.UpdateAudio(); });
   tasks_.ResumeEndOfFrame();
   FlushDestroyed();
 }

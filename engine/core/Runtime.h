@@ -60,6 +60,7 @@ class Runtime {
   void SetMaxStepsPerFrame(int steps);
   int MaxStepsPerFrame() const { return maxStepsPerFrame_; }
   const RuntimeStats& Stats() const { return stats_; }
+  // Safe from inside a system's own call: see RuntimeSystem.
   void AddSystem(RuntimeSystem* system);
   void RemoveSystem(RuntimeSystem* system);
   void NotifyApplicationFocus(bool focused);
@@ -109,6 +110,8 @@ class Runtime {
 
   void RunStarts();
   void RunHook(int list, void (Component::*hook)());
+  template <typename F>
+  void ForEachSystem(F f);
 
   // Activation.
   void ObjectActivationChanged(SceneObject& object);
@@ -134,7 +137,10 @@ class Runtime {
   std::vector<ObjectId> destroyQueue_;
   std::vector<ObjectId> destroyScratch_;
   std::vector<ObjectId> constructed_;
+  // Like a hook list: a system removed during a pass leaves a hole, closed after the outermost pass.
   std::vector<RuntimeSystem*> systems_;
+  int systemPasses_ = 0;
+  bool systemHoles_ = false;
   TaskScheduler tasks_;
   RuntimeStats stats_;
   double accumulator_ = 0;

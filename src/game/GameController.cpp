@@ -121,7 +121,8 @@ void GameController::RestartScene() {
     engine::log::Error("[{}] GameController: no scene manager to reload the scene with", Owner().Name());
     return;
   }
-  scenes->LoadScene(GetScene().BuildIndex());
+  // The active scene, not this object's own: a controller kept across loads lives in another one.
+  scenes->LoadScene(scenes->ActiveSceneBuildIndex());
 }
 
 void GameController::ChangeTimeScale(float delta) {

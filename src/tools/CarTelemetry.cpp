@@ -88,7 +88,7 @@ CarController* CarTelemetry::PlayerCar() {
   return first;
 }
 
-void CarTelemetry::PhysicsStep(float) {
+void CarTelemetry::AfterPhysicsStep(float) {
   if (!file_) return;
   CarController* car = PlayerCar();
   if (!car) return;

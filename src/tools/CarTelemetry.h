@@ -1,8 +1,9 @@
 #pragma once
 // Writes the player car's state after every physics step as one CSV line, for tuning and for tests
 // that read what the car did: time, position, speed, RPM, gear, the driver's six values and each
-// wheel's slips and surface. Follows whichever car is the player's (the first car of the scene while
-// none is marked), so a car change mid-run keeps the file going.
+// wheel's slips and surface. It writes in the runtime's after-step phase, so a line shows what its
+// step did however early the writer was added. Follows whichever car is the player's (the first car
+// of the scene while none is marked), so a car change mid-run keeps the file going.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ class CarTelemetry : public engine::RuntimeSystem {
 
   static std::string Header();
 
-  void PhysicsStep(float step) override;
+  void AfterPhysicsStep(float step) override;
 
  private:
   CarController* PlayerCar();

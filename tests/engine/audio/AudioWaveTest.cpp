@@ -1,6 +1,10 @@
 // What OpenAL Soft really plays, heard through its wave-file writer. OpenAL reads its configuration
 // once per process, so each render runs in a child process (this same test binary, running this same
 // test) with the environment pointing OpenAL at a wave file; the parent then reads the file.
+//
+// The writer's thread mixes by the wall clock and is stopped where it stands when the device closes,
+// so a render of a fixed length of real time holds less sound the busier the machine is (a parallel
+// test run). The child therefore plays until the file holds enough sound, however long that takes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,8 +40,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kJobVariable = "ZAVRIN_WAVE_JOB";
+constexpr const char* kFileVariable = "ZAVRIN_WAVE_FILE";
 constexpr int kRate = 44100;
-constexpr double kRenderSeconds = 0.25;
+constexpr int kFrameBytes = 4;           // 16-bit stereo
+constexpr double kRenderSeconds = 0.25;  // of sound written after the source started, at least
+// What the writer may hold back when the source starts: a mix under way (4 KiB) and its stdio buffer
+// (the file system's block, 4 KiB here), with room to spare.
+constexpr std::uintmax_t kWriterSlackBytes = 32 * 1024;
+// Only against a writer that stopped writing (a full disk): a busy machine slows it, never stops it.
+constexpr double kGiveUpSeconds = 120;
 
 // Runs this test binary on `filter` with `extra` added to the environment; the exit status.
 int RunChild(const std::string& filter, const std::vector<std::string>& extra, const fs::path& logFile) {
@@ -85,10 +97,11 @@ Render RenderInChild(const std::string& testName, const std::string& job) {
   fs::remove(wav);
   std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = "
                       << kRate << "\ndither = false\n[wave]\nfile = " << wav.string() << "\n";
-  r.status = RunChild(testName,
-                      {"ALSOFT_CONF=" + conf.string(), "ALSOFT_DRIVERS=wave", "ZAVRIN_AUDIO=openal",
-                       std::string(kJobVariable) + "=" + job},
-                      log);
+  r.status =
+      RunChild(testName,
+               {"ALSOFT_CONF=" + conf.string(), "ALSOFT_DRIVERS=wave", "ZAVRIN_AUDIO=openal",
+                std::string(kJobVariable) + "=" + job, std::string(kFileVariable) + "=" + wav.string()},
+               log);
   r.childLog = ReadText(log);
   const std::string bytes = ReadText(wav);
   std::string error;
@@ -98,8 +111,15 @@ Render RenderInChild(const std::string& testName, const std::string& job) {
   return r;
 }
 
-// The child's side: a looping 440 Hz sine at `pitch` under master volume `master`.
-void PlaySine(float pitch, float master) {
+std::uintmax_t BytesWritten(const fs::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file, error);
+  return error ? 0 : size;
+}
+
+// The child's side: a looping 440 Hz sine at `pitch` under master volume `master`, played until the
+// wave file holds kRenderSeconds of output after the start.
+void PlaySine(float pitch, float master, const fs::path& wav) {
   engine::Runtime runtime;
   auto audio = engine::AudioSystem::FromEnvironment();
   ASSERT_EQ(engine::Audio::BackendName(), "openal");
@@ -115,13 +135,17 @@ void PlaySine(float pitch, float master) {
   source->clip = clip.get();
   source->loop = true;
   source->pitch = pitch;
+  const std::uintmax_t before = BytesWritten(wav);
   source->Play();
   ASSERT_TRUE(source->IsPlaying());
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRenderSeconds);
-  while (std::chrono::steady_clock::now() < end) {
+  const auto wanted =
+      before + kWriterSlackBytes + static_cast<std::uintmax_t>(kRate * kRenderSeconds) * kFrameBytes;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kGiveUpSeconds);
+  while (BytesWritten(wav) < wanted && std::chrono::steady_clock::now() < giveUp) {
     runtime.Frame(1.0 / 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  EXPECT_GE(BytesWritten(wav), wanted) << "the wave writer stopped writing";
   EXPECT_TRUE(source->IsPlaying());
   runtime.RemoveSystem(audio.get());
   audio.reset();  // closes the device: the wave file gets its final sizes
@@ -153,7 +177,9 @@ TEST(AudioWave, PitchScalesTheHeardFrequencyAndMasterVolumeSilences) {
   if (const char* job = std::getenv(kJobVariable)) {
     float pitch = 0, master = 0;
     ASSERT_EQ(std::sscanf(job, "%f %f", &pitch, &master), 2) << job;
-    PlaySine(pitch, master);
+    const char* wav = std::getenv(kFileVariable);
+    ASSERT_NE(wav, nullptr);
+    PlaySine(pitch, master, wav);
     return;
   }
   struct Row {
@@ -173,11 +199,12 @@ TEST(AudioWave, PitchScalesTheHeardFrequencyAndMasterVolumeSilences) {
     ASSERT_EQ(r.status, 0) << r.childLog;
     ASSERT_EQ(r.pcm.channels, 2) << r.childLog;
     ASSERT_EQ(r.pcm.frequency, kRate);
-    // The device ran for most of the render, whatever it played.
-    ASSERT_GT(r.pcm.Frames(), static_cast<int>(kRate * kRenderSeconds * 0.6));
+    // The whole render is in the file, whatever it played.
+    ASSERT_GE(r.pcm.Frames(), static_cast<int>(kRate * kRenderSeconds));
     if (row.hertz > 0) {
       const auto audible = AudibleLeft(r.pcm);
-      ASSERT_GT(audible.size(), static_cast<size_t>(kRate * kRenderSeconds * 0.5));
+      // All of it after the start, but for the edges of the sine below the audible threshold.
+      ASSERT_GT(audible.size(), static_cast<size_t>(kRate * kRenderSeconds * 0.99));
       EXPECT_NEAR(ZeroCrossingFrequency(audible, kRate), row.hertz, row.hertz * 0.02);
     } else {
       int peak = 0;

@@ -72,6 +72,50 @@ TEST_F(DamageableObjectTest, DiesOnceAndThenTakesNoDamage) {
   EXPECT_EQ(order.size(), 2u);
 }
 
+// A hit and a restore are told after the health changed: a listener (the HUD, the engine smoke) reads
+// the part's new health from inside the event.
+TEST_F(DamageableObjectTest, ListenersOfAHitOrARestoreSeeTheNewHealth) {
+  struct Row {
+    const char* what;
+    float health;
+    float firstHit;  // dealt before listening; 0 for none
+    bool restore;    // else the part takes `hit`
+    float hit;
+    float change, seenHealth, seenPercent;
+    bool seenDead;
+  };
+  const Row rows[] = {
+      {"a hit", 100, 0, false, 30, -30, 70, 0.7f, false},
+      {"a fatal hit", 10, 0, false, 25, -25, -15, 0, true},
+      {"a restore after a fatal hit", 100, 115, true, 0, 115, 100, 1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Part* p = MakePart(row.health);
+    if (row.firstHit > 0) p->SetDamage(row.firstHit);
+    int calls = 0;
+    float change = 0, seenHealth = 0, seenPercent = -1;
+    bool seenDead = false;
+    p->OnChangeHealthAction.Add([&](float d) {
+      ++calls;
+      change = d;
+      seenHealth = p->Health;
+      seenPercent = p->HealthPercent();
+      seenDead = p->IsDead();
+    });
+    if (row.restore) {
+      p->RestoreObject();
+    } else {
+      p->SetDamage(row.hit);
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(change, row.change);
+    EXPECT_EQ(seenHealth, row.seenHealth);
+    EXPECT_FLOAT_EQ(seenPercent, row.seenPercent);
+    EXPECT_EQ(seenDead, row.seenDead);
+  }
+}
+
 TEST_F(DamageableObjectTest, KillReportsTheWholeHealthBeforeDropping) {
   Part* p = MakePart(40);
   float seenHealth = 0;

@@ -234,39 +234,68 @@ TEST_F(GameFlow, DebugKeysNeedAGameController) {
   EXPECT_TRUE(ctx.log.Contains("no scene manager to reload the scene with"));
 }
 
-// Restart reloads the active scene from its file through the scene manager.
-TEST(GameFlowRestart, ReloadsTheActiveSceneByItsBuildIndex) {
-  Zavrin::RegisterGameTypes();
-  const auto root = std::filesystem::temp_directory_path() / ("zavrin-restart-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root / "settings");
-  std::filesystem::create_directories(root / "scenes");
-  std::ofstream(root / "settings/build.json")
-      << R"({"scenes": [{"name": "Menu", "path": "scenes/Menu.json"}, {"name": "Mode", "path": "scenes/Mode.json"}]})";
-  std::ofstream(root / "scenes/Menu.json") << R"({"objects": [{"name": "Menu"}]})";
-  std::ofstream(root / "scenes/Mode.json")
-      << R"({"objects": [{"name": "Game", "components": [{"type": "GameController"}]}, {"name": "Marker"}]})";
-  {
-    engine::LogCapture log;
-    engine::FileAssetStore store(root.string());
-    engine::ScopedAssetStore scope(store);
-    engine::Runtime runtime;
-    engine::SceneManager scenes(runtime, store);
-    ASSERT_TRUE(scenes.LoadScene("Mode"));
-    runtime.Frame(0.02);
-    GameController* first = GameController::Instance();
-    ASSERT_NE(first, nullptr);
-    const engine::Ref<GameController> old = first;
-    runtime.ActiveScene().Find("Marker")->SetName("Touched");
-
-    first->RestartScene();
-    runtime.Frame(0.02);
-    EXPECT_EQ(scenes.ActiveSceneBuildIndex(), 1);
-    EXPECT_NE(runtime.ActiveScene().Find("Marker"), nullptr) << "a fresh copy of the scene";
-    EXPECT_EQ(runtime.ActiveScene().Find("Touched"), nullptr);
-    EXPECT_FALSE(old) << "the old scene went";
-    EXPECT_NE(GameController::Instance(), nullptr);
+// Restart reloads the active scene from its file through the scene manager. Two scenes on disk: a
+// menu and a mode whose game controller may be kept across loads.
+class GameFlowRestart : public ::testing::Test {
+ protected:
+  static std::filesystem::path WriteFiles() {
+    Zavrin::RegisterGameTypes();
+    const auto root =
+        std::filesystem::temp_directory_path() / ("zavrin-restart-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "settings");
+    std::filesystem::create_directories(root / "scenes");
+    std::ofstream(root / "settings/build.json")
+        << R"({"scenes": [{"name": "Menu", "path": "scenes/Menu.json"}, {"name": "Mode", "path": "scenes/Mode.json"}]})";
+    std::ofstream(root / "scenes/Menu.json") << R"({"objects": [{"name": "Menu"}]})";
+    std::ofstream(root / "scenes/Mode.json")
+        << R"({"objects": [{"name": "Game", "components": [{"type": "GameController"}]}, {"name": "Marker"}]})";
+    return root;
   }
-  std::filesystem::remove_all(root);
+  ~GameFlowRestart() override { std::filesystem::remove_all(root); }
+
+  const std::filesystem::path root = WriteFiles();
+  engine::LogCapture log;
+  engine::FileAssetStore store{root.string()};
+  engine::ScopedAssetStore scope{store};
+  engine::Runtime runtime;
+  engine::SceneManager scenes{runtime, store};
+};
+
+TEST_F(GameFlowRestart, ReloadsTheActiveSceneByItsBuildIndex) {
+  ASSERT_TRUE(scenes.LoadScene("Mode"));
+  runtime.Frame(0.02);
+  GameController* first = GameController::Instance();
+  ASSERT_NE(first, nullptr);
+  const engine::Ref<GameController> old = first;
+  runtime.ActiveScene().Find("Marker")->SetName("Touched");
+
+  first->RestartScene();
+  runtime.Frame(0.02);
+  EXPECT_EQ(scenes.ActiveSceneBuildIndex(), 1);
+  EXPECT_NE(runtime.ActiveScene().Find("Marker"), nullptr) << "a fresh copy of the scene";
+  EXPECT_EQ(runtime.ActiveScene().Find("Touched"), nullptr);
+  EXPECT_FALSE(old) << "the old scene went";
+  EXPECT_NE(GameController::Instance(), nullptr);
+}
+
+TEST_F(GameFlowRestart, AControllerKeptAcrossLoadsReloadsTheSceneThatIsActiveNow) {
+  ASSERT_TRUE(scenes.LoadScene("Mode"));
+  runtime.Frame(0.02);
+  GameController* kept = GameController::Instance();
+  ASSERT_NE(kept, nullptr);
+  runtime.DontDestroyOnLoad(kept->Owner());
+  ASSERT_TRUE(scenes.LoadScene("Menu"));
+  runtime.Frame(0.02);
+  runtime.ActiveScene().Find("Menu")->SetName("Touched");
+
+  log.Clear();
+  kept->RestartScene();
+  runtime.Frame(0.02);
+  EXPECT_EQ(log.ErrorCount(), 0) << "its own scene is the persistent one, which has no build index";
+  EXPECT_EQ(scenes.ActiveSceneBuildIndex(), 0);
+  EXPECT_NE(runtime.ActiveScene().Find("Menu"), nullptr) << "a fresh copy of the menu";
+  EXPECT_EQ(runtime.ActiveScene().Find("Touched"), nullptr);
+  EXPECT_EQ(GameController::Instance(), kept) << "the kept controller lives on";
 }
 
 }  // namespace

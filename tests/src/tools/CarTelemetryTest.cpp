@@ -69,7 +69,7 @@ TEST_F(CarTelemetryTest, WritesTheFollowedCarEveryStep) {
   Zavrin::CarTelemetry telemetry(ctx.runtime);
   std::string error;
   const std::string path = Path("telemetry.csv");
-  ctx.Step(1);  // the physics world exists: telemetry steps after it, like in the game
+  ctx.Step(1);
   ASSERT_TRUE(telemetry.Open(path, error)) << error;
   ctx.runtime.AddSystem(&telemetry);
   ctx.Simulate(3);
@@ -121,12 +121,47 @@ TEST_F(CarTelemetryTest, FollowsTheNextCarTheMomentThePlayerTakesIt) {
   EXPECT_GT(std::stof(rows[11][x]), 0.0f) << "the second car from the first step after it";
 }
 
+// A writer added before the scene has physics (so before the physics world in the runtime's list)
+// still writes each step's outcome: every line is where the car is once its step is over.
+TEST_F(CarTelemetryTest, EachLineIsTheStateAfterItsStepWhateverTheOrderOfSystems) {
+  Zavrin::CarTelemetry telemetry(ctx.runtime);
+  std::string error;
+  const std::string path = Path("early.csv");
+  ASSERT_TRUE(telemetry.Open(path, error)) << error;
+  ctx.runtime.AddSystem(&telemetry);
+  test::AddGameSettings(ctx);
+  test::AddGroundDetection(ctx);
+  test::AddFloor(ctx);
+  Zavrin::CarController* car = AddCar(0);
+  controls[0]->acceleration = 1;
+  std::vector<engine::Vector3> after;
+  std::vector<float> speeds;
+  for (int i = 0; i < 100; ++i) {
+    ctx.Step(1);
+    after.push_back(car->Owner().Position());
+    speeds.push_back(car->SpeedInHour());
+  }
+  ctx.runtime.RemoveSystem(&telemetry);
+  telemetry.Close();
+
+  const auto rows = ReadCsv(path);
+  ASSERT_EQ(rows.size(), after.size() + 1);
+  const int z = Column(rows[0], "z"), y = Column(rows[0], "y"), speed = Column(rows[0], "speed");
+  ASSERT_GT(after.back().z - after[after.size() - 2].z, 0.01f) << "the car moves from step to step";
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "step " << i + 1);
+    EXPECT_NEAR(std::stof(rows[i + 1][y]), after[i].y, 0.0006f);
+    EXPECT_NEAR(std::stof(rows[i + 1][z]), after[i].z, 0.0006f);
+    EXPECT_NEAR(std::stof(rows[i + 1][speed]), speeds[i], 0.0006f);
+  }
+}
+
 TEST_F(CarTelemetryTest, AnUnwritablePathIsAnErrorNotACrash) {
   Zavrin::CarTelemetry telemetry(ctx.runtime);
   std::string error;
   EXPECT_FALSE(telemetry.Open(Path("no-such-folder/telemetry.csv"), error));
   EXPECT_NE(error.find("no-such-folder"), std::string::npos);
-  telemetry.PhysicsStep(0.02f);  // closed: writes nothing, does not crash
+  telemetry.AfterPhysicsStep(0.02f);  // closed: writes nothing, does not crash
   EXPECT_EQ(telemetry.Rows(), 0);
 }
 
