@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/ContentValidator.h"
 #include "engine/assets/FileAssetStore.h"
@@ -23,7 +24,6 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/PreferenceSystem.h"
 #include "engine/render/HeadlessRenderer.h"
-#include "foundation/GameTypes.h"
 #include "tools/CarPlot.h"
 #include "tools/CarTelemetry.h"
 #include "tools/CarTestBench.h"

@@ -21,8 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/FileAssetStore.h"
+#include "engine/assets/QualitySettings.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AssetStore.h"
@@ -36,15 +38,13 @@
 #include "engine/platform/EngineTypes.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/PreferenceSystem.h"
-#include "engine/platform/QualitySettings.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/Window.h"
 #include "engine/render/FreeCamera.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
-#include "engine/render/TestScenes.h"
-#include "foundation/GameTypes.h"
+#include "engine/testscenes/TestScenes.h"
 #include "tools/CarTelemetry.h"
 
 namespace {

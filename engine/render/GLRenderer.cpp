@@ -8,18 +8,18 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "engine/assets/QualitySettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/platform/QualitySettings.h"
-#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Debug.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshPacking.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSurface.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/UiDrawSource.h"
@@ -956,10 +956,10 @@ void GLRenderer::Impl::DrawUi(int screenWidth, int screenHeight, RenderStats& st
 
 // --- GLRenderer ---------------------------------------------------------------------------------------
 
-GLRenderer::GLRenderer(Window& window) : window_(window), impl_(std::make_unique<Impl>()) {}
+GLRenderer::GLRenderer(RenderSurface& surface) : surface_(surface), impl_(std::make_unique<Impl>()) {}
 
-std::unique_ptr<GLRenderer> GLRenderer::Create(Window& window, std::string& error) {
-  std::unique_ptr<GLRenderer> r(new GLRenderer(window));
+std::unique_ptr<GLRenderer> GLRenderer::Create(RenderSurface& surface, std::string& error) {
+  std::unique_ptr<GLRenderer> r(new GLRenderer(surface));
   if (!r->impl_->Init(error)) return nullptr;
   const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   r->deviceName_ = device ? device : "";
@@ -977,8 +977,8 @@ GLRenderer::~GLRenderer() { impl_->Destroy(); }
 
 void GLRenderer::TargetSize(int& width, int& height) {
   const float scale = QualitySettings::Current().resolutionScale;
-  width = std::max(1, static_cast<int>(static_cast<float>(window_.Width()) * scale + 0.5f));
-  height = std::max(1, static_cast<int>(static_cast<float>(window_.Height()) * scale + 0.5f));
+  width = std::max(1, static_cast<int>(static_cast<float>(surface_.Width()) * scale + 0.5f));
+  height = std::max(1, static_cast<int>(static_cast<float>(surface_.Height()) * scale + 0.5f));
 }
 
 bool GLRenderer::UploadMesh(const Mesh& mesh) {
@@ -1004,7 +1004,7 @@ void GLRenderer::Submit(const FrameData& frame, RenderStats& stats) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (const CameraView& view : frame.views) g.DrawView(frame, view, stats);
-  g.DrawUi(window_.Width(), window_.Height(), stats);
+  g.DrawUi(surface_.Width(), surface_.Height(), stats);
 
   if (g.msaaFbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaaFbo);
@@ -1015,8 +1015,8 @@ void GLRenderer::Submit(const FrameData& frame, RenderStats& stats) {
   // Onto the window, scaled when the quality level renders at another resolution.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolveFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  const bool scaled = g.targetWidth != window_.Width() || g.targetHeight != window_.Height();
-  glBlitFramebuffer(0, 0, g.targetWidth, g.targetHeight, 0, 0, window_.Width(), window_.Height(),
+  const bool scaled = g.targetWidth != surface_.Width() || g.targetHeight != surface_.Height();
+  glBlitFramebuffer(0, 0, g.targetWidth, g.targetHeight, 0, 0, surface_.Width(), surface_.Height(),
                     GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   g.hasFrame = true;
