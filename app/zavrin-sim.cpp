@@ -6,26 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameSession.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/ContentValidator.h"
 #include "engine/assets/FileAssetStore.h"
-#include "engine/assets/SceneBuilder.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/input/InputMap.h"
 #include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsSettings.h"
-#include "engine/platform/EngineTypes.h"
-#include "engine/platform/PreferenceStore.h"
-#include "engine/platform/PreferenceSystem.h"
 #include "engine/render/HeadlessRenderer.h"
-#include "foundation/GameTypes.h"
 #include "tools/CarPlot.h"
-#include "tools/CarTelemetry.h"
 #include "tools/CarTestBench.h"
 
 namespace {
@@ -36,47 +28,27 @@ int RunHeadless(const std::string& assetsRoot, const std::string& scene, const s
                 const std::string& telemetryPath, double seconds) {
   engine::FileAssetStore files(assetsRoot);
   engine::ScopedAssetStore assetScope(files);
-  engine::PreferenceStore preferences(engine::PreferenceStore::DefaultPath());
-  engine::PreferenceStore::SetCurrent(&preferences);
-  engine::PreferenceSystem preferenceSystem(preferences);
-  engine::InputSystem input(engine::InputMap::Load(assetsRoot + "/input.json"));
-  if (!script.empty() && !input.PlayScript(script)) return 2;
-  engine::AudioSystem audio(std::make_unique<engine::HeadlessAudioBackend>());
   engine::HeadlessRenderer renderer;
-
-  engine::Runtime runtime;
-  runtime.AddSystem(&input);
-  runtime.AddSystem(&preferenceSystem);
-  runtime.AddSystem(&audio);
-  runtime.AddSystem(&renderer);
-  if (!scene.empty()) {
-    std::string text, error;
-    if (!files.ReadText(scene, text, error)) {
-      fmt::print(stderr, "run: scene \"{}\": {}\n", scene, error);
-      return 2;
-    }
-    if (!engine::SceneBuilder::LoadText(runtime.ActiveScene(), scene, text, &files)) {
-      fmt::print(stderr, "run: scene \"{}\" is not a scene file (see the log)\n", scene);
-      return 2;
-    }
-    runtime.MarkLevelLoaded();
+  Zavrin::GameSession session(
+      assetsRoot, std::make_unique<engine::AudioSystem>(std::make_unique<engine::HeadlessAudioBackend>()));
+  engine::InputSystem& input = session.input;
+  engine::Runtime& runtime = session.runtime;
+  if (!script.empty() && !input.PlayScript(script)) return 2;
+  session.AddSystems(renderer);
+  std::string error;
+  if (!scene.empty() && !Zavrin::LoadSceneFile(scene, runtime, files, error)) {
+    fmt::print(stderr, "run: {}\n", error);
+    return 2;
   }
-  Zavrin::CarTelemetry telemetry(runtime);
-  if (!telemetryPath.empty()) {
-    std::string error;
-    if (!telemetry.Open(telemetryPath, error)) {
-      fmt::print(stderr, "run: telemetry: {}\n", error);
-      return 2;
-    }
-    runtime.AddSystem(&telemetry);
+  if (!telemetryPath.empty() && !session.StartTelemetry(telemetryPath, error)) {
+    fmt::print(stderr, "run: telemetry: {}\n", error);
+    return 2;
   }
   const double step = engine::Time::FixedDeltaTime();
   const int frames = static_cast<int>(seconds / step + 0.5);
   for (int i = 0; i < frames || (!script.empty() && !input.ScriptFinished()); ++i)
     runtime.Frame(input.FrameTime(step));
-  runtime.RemoveSystem(&telemetry);
-  telemetry.Close();
-  preferences.Flush();
+  session.Finish();
   fmt::print("{} frames, {} physics steps, game time {:.3f} s\n", runtime.Stats().frames,
              runtime.Stats().physicsSteps, engine::Time::GameTime());
   return 0;
@@ -126,11 +98,7 @@ int main(int argc, char** argv) {
   plot->add_option("--columns", plotColumns, "The columns to draw, by name")->delimiter(',');
 
   CLI11_PARSE(app, argc, argv);
-  engine::RegisterEngineTypes();
-  Zavrin::RegisterGameTypes();
-
-  // Layers that never meet and the gravity come from the folder the content comes from.
-  engine::PhysicsSettings::LoadProject(assetsRoot);
+  Zavrin::RegisterTypesAndLoadSettings(assetsRoot);
   if (*run) return RunHeadless(assetsRoot, runScene, runScript, runTelemetry, seconds);
   if (*types) {
     for (const engine::TypeInfo* t : engine::TypeRegistry::Global().All()) {

@@ -16,64 +16,33 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameSession.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/FileAssetStore.h"
-#include "engine/assets/SceneBuilder.h"
+#include "engine/assets/QualitySettings.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/input/InputMap.h"
 #include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/EngineTypes.h"
-#include "engine/platform/PreferenceStore.h"
-#include "engine/platform/PreferenceSystem.h"
-#include "engine/platform/QualitySettings.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/Window.h"
 #include "engine/render/FreeCamera.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
-#include "engine/render/TestScenes.h"
-#include "foundation/GameTypes.h"
-#include "tools/CarTelemetry.h"
+#include "engine/testscenes/TestScenes.h"
 
 namespace {
 
 constexpr std::string_view kBuiltin = "builtin:";
 
 bool IsBuiltin(const std::string& scene) { return scene.rfind(kBuiltin, 0) == 0; }
-
-// A scene file: a path on disk, else a path inside the assets folder. Its assets come from the folder.
-bool LoadSceneFile(const std::string& scene, engine::Runtime& runtime, engine::FileAssetStore& store,
-                   std::string& error) {
-  std::string text, file = scene;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(scene, ec)) {
-    std::ifstream in(scene, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-  } else if (!store.ReadText(scene, text, error)) {
-    error = fmt::format("scene \"{}\": {}", scene, error);
-    return false;
-  }
-  if (!engine::SceneBuilder::LoadText(runtime.ActiveScene(), file, text, &store)) {
-    error = fmt::format("scene \"{}\" is not a scene file (see above)", scene);
-    return false;
-  }
-  runtime.MarkLevelLoaded();
-  return true;
-}
 
 std::string ScreenshotName() {
   const std::time_t now = std::time(nullptr);
@@ -147,15 +116,13 @@ int main(int argc, char** argv) {
 
   engine::Application::SetMobilePlatform(mobile);
   engine::Application::SetTargetFrameRate(fps);
-  engine::RegisterEngineTypes();
-  Zavrin::RegisterGameTypes();
+  Zavrin::RegisterTypesAndLoadSettings(assetsRoot);
   std::string qualityError;
   if (!engine::QualitySettings::Load(assetsRoot + "/settings/quality.json", qualityError)) {
     engine::log::Error("Quality levels: {}; using the built-in levels", qualityError);
     engine::QualitySettings::UseBuiltIn();
   }
   if (!quality.empty() && !engine::QualitySettings::SetLevel(quality)) return 2;
-  engine::PhysicsSettings::LoadProject(assetsRoot);
 
   engine::WindowOptions options;
   options.width = width;
@@ -174,12 +141,11 @@ int main(int argc, char** argv) {
     engine::FileAssetStore files(assetsRoot);
     engine::AssetStore& store = IsBuiltin(scene) ? static_cast<engine::AssetStore&>(memory) : files;
     engine::ScopedAssetStore assetScope(store);
-    // The services live longer than the runtime that calls them.
-    // The player's saved preferences, written in batches and on focus loss, scene change and quit.
-    engine::PreferenceStore preferences(engine::PreferenceStore::DefaultPath());
-    engine::PreferenceStore::SetCurrent(&preferences);
-    engine::PreferenceSystem preferenceSystem(preferences);
-    engine::InputSystem input(engine::InputMap::Load(assetsRoot + "/input.json"));
+    // The player's saved preferences (written in batches and on focus loss, scene change and quit),
+    // the input, the audio and the runtime that calls them.
+    Zavrin::GameSession session(assetsRoot, engine::AudioSystem::FromEnvironment());
+    engine::InputSystem& input = session.input;
+    engine::Runtime& runtime = session.runtime;
     input.OpenSdlDevices();
     input.SetScreenSize(width, height);
     input.SetWindow(window->Handle());
@@ -187,19 +153,14 @@ int main(int argc, char** argv) {
     window->Events.Add([&input](const SDL_Event& e) { input.HandleSdlEvent(e); });
     if (!scriptPath.empty() && !input.PlayScript(scriptPath)) return 2;
     if (!recordPath.empty() && !input.StartRecording(recordPath)) return 2;
-    std::unique_ptr<engine::AudioSystem> audio = engine::AudioSystem::FromEnvironment();
 
-    engine::Runtime runtime;
     window->SetRuntime(&runtime);
-    runtime.AddSystem(&input);  // first in the frame: devices are read before anything runs
-    runtime.AddSystem(&preferenceSystem);
-    runtime.AddSystem(audio.get());
     std::unique_ptr<engine::GLRenderer> renderer = engine::GLRenderer::Create(*window, error);
     if (!renderer) {
       engine::log::Error("zavrin: {}", error);
       return 1;
     }
-    runtime.AddSystem(renderer.get());
+    session.AddSystems(*renderer);
     // Drawn by the CPU, the default level's shadows and multisampling cost most of the frame.
     if (quality.empty() && renderer->IsSoftware() && engine::QualitySettings::SetLevel("Low"))
       engine::log::Info("zavrin: software rendering ({}): quality Low (--quality picks another)",
@@ -218,19 +179,15 @@ int main(int argc, char** argv) {
       loaded = scenes.LoadScene(buildIndex);
       if (!loaded) error = fmt::format("scene \"{}\" could not be loaded (see above)", scene);
     } else {
-      loaded = LoadSceneFile(scene, runtime, files, error);
+      loaded = Zavrin::LoadSceneFile(scene, runtime, files, error);
     }
     if (!loaded) {
       engine::log::Error("zavrin: {}", error);
       return 2;
     }
-    Zavrin::CarTelemetry telemetry(runtime);
-    if (!telemetryPath.empty()) {
-      if (!telemetry.Open(telemetryPath, error)) {
-        engine::log::Error("zavrin: telemetry: {}", error);
-        return 2;
-      }
-      runtime.AddSystem(&telemetry);
+    if (!telemetryPath.empty() && !session.StartTelemetry(telemetryPath, error)) {
+      engine::log::Error("zavrin: telemetry: {}", error);
+      return 2;
     }
     engine::Application::SetKeepScreenOn(true);
 
@@ -279,10 +236,7 @@ int main(int argc, char** argv) {
       Report(*renderer, runtime);
       ReportFrameTimes(frameCpu);
     }
-    input.StopRecording();
-    runtime.RemoveSystem(&telemetry);
-    telemetry.Close();
-    preferences.Flush();
+    session.Finish();
     runtime.RemoveSystem(renderer.get());
     // The GL objects go while the window's context still exists.
     renderer.reset();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/SceneBuilder.h"
@@ -18,7 +19,6 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/render/HeadlessRenderer.h"
-#include "foundation/GameTypes.h"
 #include "game/GameController.h"
 
 namespace {

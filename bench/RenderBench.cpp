@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "engine/assets/QualitySettings.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/MeshFilter.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/QualitySettings.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderer.h"

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "engine/assets/AssetPaths.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
-#include "engine/platform/FileSystem.h"
 
 namespace engine {
 

@@ -1,5 +1,9 @@
 #include "engine/platform/Application.h"
 
+#include "engine/assets/QualitySettings.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiWorld.h"
+
 namespace engine {
 namespace {
 #if defined(__ANDROID__)
@@ -16,7 +20,12 @@ bool g_keepScreenOn = true;
 }  // namespace
 
 bool Application::IsMobilePlatform() { return g_mobile; }
-void Application::SetMobilePlatform(bool mobile) { g_mobile = mobile; }
+// The layers below keep their own copy of what they need, handed down from here.
+void Application::SetMobilePlatform(bool mobile) {
+  g_mobile = mobile;
+  QualitySettings::SetMobile(mobile);
+  EventSystem::SetMouseIsPointer(!mobile);
+}
 int Application::TargetFrameRate() { return g_targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { g_targetFrameRate = fps <= 0 ? -1 : fps; }
 
@@ -32,6 +41,7 @@ int Application::ScreenHeight() { return g_height; }
 void Application::SetScreenSize(int width, int height) {
   g_width = width > 0 ? width : 0;
   g_height = height > 0 ? height : 0;
+  UiWorld::SetScreenSize(g_width, g_height);
 }
 
 bool Application::KeepScreenOn() { return g_keepScreenOn; }

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/platform/FileSystem.h"
+#include "engine/core/FileSystem.h"
 
 namespace engine {
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/platform/WindowOptions.h"
+#include "engine/render/RenderSurface.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -18,11 +19,11 @@ namespace engine {
 
 class Runtime;
 
-class Window {
+class Window : public RenderSurface {
  public:
   // Null with the reason in `error` when there is no display or no suitable GL context.
   static std::unique_ptr<Window> Create(const WindowOptions& options, std::string& error);
-  ~Window();
+  ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -39,8 +40,8 @@ class Window {
   void SetRuntime(Runtime* runtime) { runtime_ = runtime; }
   bool HasFocus() const { return focused_; }
 
-  int Width() const { return width_; }  // drawable pixels
-  int Height() const { return height_; }
+  int Width() const override { return width_; }  // drawable pixels
+  int Height() const override { return height_; }
   void SetSize(int width, int height);
   bool IsFullscreen() const { return fullscreen_; }
   void SetFullscreen(bool fullscreen);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/assets/QualityLevel.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/QualityLevel.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"

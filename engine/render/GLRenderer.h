@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL backend (3.3 core on desktops, ES 3.0 on phones): draws the frame the FrameBuilder made
 // into an off-screen target sized by the quality level's resolution scale (multisampled when the
-// level asks), then scales it onto the window. Needs the window's GL context to be current.
+// level asks), then scales it onto the surface (the window). Needs the surface's GL context to be current.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,12 +11,12 @@
 
 namespace engine {
 
-class Window;
+class RenderSurface;
 
 class GLRenderer : public Renderer {
  public:
   // Null with the reason in `error` when a shader does not build on this driver.
-  static std::unique_ptr<GLRenderer> Create(Window& window, std::string& error);
+  static std::unique_ptr<GLRenderer> Create(RenderSurface& surface, std::string& error);
   ~GLRenderer() override;
 
   bool Screenshot(const std::string& path) override;
@@ -37,8 +37,8 @@ class GLRenderer : public Renderer {
 
  private:
   struct Impl;
-  explicit GLRenderer(Window& window);
-  Window& window_;
+  explicit GLRenderer(RenderSurface& surface);
+  RenderSurface& surface_;
   std::unique_ptr<Impl> impl_;
   std::string deviceName_;
 };

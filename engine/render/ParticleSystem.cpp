@@ -1,8 +1,8 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/assets/QualitySettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/platform/QualitySettings.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/assets/QualitySettings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/platform/QualitySettings.h"
 #include "engine/render/Debug.h"
 
 namespace engine {

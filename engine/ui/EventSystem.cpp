@@ -2,7 +2,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Application.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiWorld.h"
@@ -11,6 +10,7 @@ namespace engine {
 namespace {
 
 EventSystem* g_current = nullptr;
+bool g_mouseIsPointer = true;
 
 // Calls `f` on every live component of `object` that takes events of kind H; true if any did.
 template <typename H, typename F>
@@ -48,6 +48,8 @@ SceneObject* FindHandler(SceneObject* object) {
 
 }  // namespace
 
+void EventSystem::SetMouseIsPointer(bool mouse) { g_mouseIsPointer = mouse; }
+
 EventSystem* EventSystem::Current() { return g_current; }
 
 void EventSystem::OnEnable() {
@@ -66,7 +68,7 @@ void EventSystem::PerFrame() {
   if (g_current != this) return;  // one system delivers, or every event would come twice
   std::array<PointerInput, kMaxPointers> in{};
   int n = 0;
-  if (!Application::IsMobilePlatform()) {
+  if (g_mouseIsPointer) {
     PointerInput& m = in[static_cast<size_t>(n++)];
     m.pointerId = PointerEventData::kMouse;
     m.position = Input::MousePosition();

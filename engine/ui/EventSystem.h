@@ -1,6 +1,7 @@
 #pragma once
 // Turns pointers into UI events. Each frame (its PerFrame) it reads the mouse (pointer -1, left
-// button; skipped on a mobile platform, where the mouse arrives as a finger) and every touch (its own
+// button; skipped when the application says the mouse is not a pointer: on a mobile platform it
+// arrives as a finger) and every touch (its own
 // pointer by fingerId), finds the top-most UI element under each, and sends pointer enter / exit /
 // down / up / click and begin drag / drag / end drag to the handlers (EventHandlers.h). A click needs
 // press and release over the same handler without a drag; sliding off before the release clicks
@@ -28,6 +29,8 @@ class EventSystem : public Component {
   static void Describe(TypeBuilder<EventSystem>& t) { t.Field("dragThreshold", &EventSystem::dragThreshold); }
 
   static EventSystem* Current();
+  // False on a mobile platform (the application sets it): the mouse is then read as a finger only.
+  static void SetMouseIsPointer(bool mouse);
 
   void PerFrame() override;
   void OnEnable() override;

@@ -1,7 +1,6 @@
 #include "engine/ui/UiWorld.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -18,9 +17,14 @@ UiWorld& UiWorld::Get() {
 }
 
 Vector2 UiWorld::ScreenSize() const {
-  if (Application::ScreenWidth() > 0 && Application::ScreenHeight() > 0)
-    return {static_cast<float>(Application::ScreenWidth()), static_cast<float>(Application::ScreenHeight())};
+  if (screenWidth_ > 0 && screenHeight_ > 0)
+    return {static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
   return {static_cast<float>(drawnWidth_), static_cast<float>(drawnHeight_)};
+}
+
+void UiWorld::SetScreenSize(int width, int height) {
+  screenWidth_ = width > 0 ? width : 0;
+  screenHeight_ = height > 0 ? height : 0;
 }
 
 const std::vector<Canvas*>& UiWorld::Refresh() {

@@ -19,8 +19,10 @@ class UiWorld : public UiDrawSource {
 
   ComponentList<Canvas> canvases{true};
 
-  // The window size the UI lays out for: the application's screen, else the last drawn size.
+  // The window size the UI lays out for: the screen the application set, else the last drawn size.
   Vector2 ScreenSize() const;
+  // The window's drawable pixels, from the application (0, 0 without a window).
+  static void SetScreenSize(int width, int height);
   // Brings every active canvas up to date for that size; returns them back to front.
   const std::vector<Canvas*>& Refresh();
   const std::vector<Canvas*>& Refresh(int screenWidth, int screenHeight);
@@ -40,6 +42,7 @@ class UiWorld : public UiDrawSource {
   std::vector<uint64_t> joinedVersions_;
   UiDrawList list_;
   int drawnWidth_ = 0, drawnHeight_ = 0;
+  static inline int screenWidth_ = 0, screenHeight_ = 0;  // set before the world may exist
 };
 
 }  // namespace engine

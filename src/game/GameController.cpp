@@ -11,10 +11,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/SceneManager.h"
 #include "foundation/B.h"
+#include "foundation/InputHelper.h"
 #include "foundation/MathExtentions.h"
 #include "game/InitializePlayer.h"
 #include "game/PlayerController.h"
-#include "player/InputHelper.h"
 
 namespace Zavrin {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/core/Log.h"
-#include "foundation/GameTypes.h"
 #include "tools/CarPlot.h"
 #include "tools/CarTestBench.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/platform/EngineTypes.h"
-#include "foundation/GameTypes.h"
 #include "tools/CarTestBench.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/assets/Template.h"
@@ -21,7 +22,6 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/platform/EngineTypes.h"
-#include "foundation/GameTypes.h"
 #include "ground/GroundConfig.h"
 #include "support/GameRunner.h"
 #include "support/SceneTestContext.h"

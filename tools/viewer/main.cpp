@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/SceneBuilder.h"
@@ -31,7 +32,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMeshes.h"
-#include "foundation/GameTypes.h"
 #include "viewer/ContactSheet.h"
 #include "viewer/ViewFraming.h"
 

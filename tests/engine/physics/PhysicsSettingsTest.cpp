@@ -6,9 +6,9 @@
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/LayerTable.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSettings.h"
-#include "engine/platform/FileSystem.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // Quality levels: the shipped file, reading and refusing level lists, and picking a level.
 #include <gtest/gtest.h>
 
+#include "engine/assets/QualitySettings.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/QualitySettings.h"
 
 namespace {
 
@@ -12,7 +11,7 @@ class RenderQuality : public ::testing::Test {
   RenderQuality() { engine::QualitySettings::UseBuiltIn(); }
   ~RenderQuality() override {
     engine::QualitySettings::UseBuiltIn();
-    engine::Application::SetMobilePlatform(false);
+    engine::QualitySettings::SetMobile(false);
   }
 };
 
@@ -33,7 +32,7 @@ TEST_F(RenderQuality, ShippedFileLoadsWithItsDefaultLevel) {
 }
 
 TEST_F(RenderQuality, PhonesStartAtTheirOwnDefault) {
-  engine::Application::SetMobilePlatform(true);
+  engine::QualitySettings::SetMobile(true);
   std::string error;
   ASSERT_TRUE(engine::QualitySettings::LoadFromText(
       R"({"default": "B", "defaultMobile": "A", "levels": [{"name": "A"}, {"name": "B"}]})", error));

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/QualitySettings.h"
 #include "engine/core/MeshFilter.h"
-#include "engine/platform/QualitySettings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Debug.h"
 #include "engine/render/HeadlessRenderer.h"

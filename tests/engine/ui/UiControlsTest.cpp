@@ -147,7 +147,7 @@ namespace {
 TEST(UITypes, SceneFileBuildsAWorkingCanvas) {
   engine::RegisterUiTypes();
   test::SceneTestContext ctx;
-  engine::Application::SetScreenSize(800, 600);
+  engine::UiWorld::SetScreenSize(800, 600);
   const char* text = R"({"format": 1, "objects": [
     {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
     {"name": "Canvas", "components": [
@@ -185,7 +185,7 @@ TEST(UITypes, SceneFileBuildsAWorkingCanvas) {
   press.held = press.pressed = true;
   engine::EventSystem::Current()->Process(&press, 1);
   EXPECT_FLOAT_EQ(slider->value, 0.75f);
-  engine::Application::SetScreenSize(0, 0);
+  engine::UiWorld::SetScreenSize(0, 0);
 }
 
 }  // namespace

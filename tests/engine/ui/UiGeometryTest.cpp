@@ -116,7 +116,7 @@ TEST_F(UIGeometry, RebuildsOnlyWhatChanged) {
   EXPECT_EQ(child->Vertices().front().x, 385.0f);
 
   // A new screen size lays everything out again.
-  engine::Application::SetScreenSize(1600, 1200);
+  engine::UiWorld::SetScreenSize(1600, 1200);
   ui.Refresh();
   EXPECT_EQ(canvas->LastRebuildCount(), 3);
 }

@@ -111,7 +111,7 @@ TEST_F(UILayout, AnchorsAndCanvasScalingPlaceRectsInWindowPixels) {
   engine::RectTransform* rt = ctx.Create("Box", root)->AddComponent<engine::RectTransform>();
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.what);
-    engine::Application::SetScreenSize(c.screenW, c.screenH);
+    engine::UiWorld::SetScreenSize(c.screenW, c.screenH);
     canvas->matchWidthOrHeight = c.match;
     rt->anchorMin = c.anchorMin;
     rt->anchorMax = c.anchorMax;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -27,14 +26,14 @@ struct UiPointer {
 class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Application::SetScreenSize(800, 600);
+    engine::UiWorld::SetScreenSize(800, 600);
     root = ctx.Create("Canvas");
     root->AddComponent<engine::RectTransform>();
     canvas = root->AddComponent<engine::Canvas>();
     canvas->referenceResolution = {800.0f, 600.0f};
     events = ctx.Add<engine::EventSystem>("EventSystem");
   }
-  void TearDown() override { engine::Application::SetScreenSize(0, 0); }
+  void TearDown() override { engine::UiWorld::SetScreenSize(0, 0); }
 
   // A box of `size` centred at `centre` (canvas units from the canvas's bottom-left) under `parent`.
   engine::SceneObject* Box(const std::string& name, engine::Vector2 centre, engine::Vector2 size,

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/LayerTable.h"
 #include "engine/platform/EngineTypes.h"
 #include "foundation/ActionExtentions.h"
 #include "foundation/B.h"
-#include "foundation/GameTypes.h"
 #include "foundation/MaskExtentions.h"
 #include "foundation/MathExtentions.h"
 #include "foundation/OtherExtentions.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputMap.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
-#include "foundation/GameTypes.h"
 #include "foundation/ResourcesSettings.h"
 #include "foundation/Settings.h"
 #include "game/PlayerController.h"

@@ -1,9 +1,9 @@
 // Surfaces under the wheels: configurations by kind, entities per object, the terrain strip.
 #include <gtest/gtest.h>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/Template.h"
 #include "foundation/B.h"
-#include "foundation/GameTypes.h"
 #include "ground/GroundDetection.h"
 #include "ground/ObjectGroundEntity.h"
 #include "ground/TerrainGroundEntity.h"

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/Template.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Quaternion.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/render/Camera.h"
-#include "foundation/GameTypes.h"
 #include "player/CameraController.h"
 #include "support/SceneTestContext.h"
 #include "support/VehicleFixture.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Quaternion.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Camera.h"
-#include "foundation/GameTypes.h"
 #include "foundation/ResourcesSettings.h"
 #include "foundation/Settings.h"
 #include "player/CameraController.h"

@@ -14,9 +14,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/InputHelper.h"
 #include "game/PlayerController.h"
 #include "player/CarControllerInput.h"
-#include "player/InputHelper.h"
 #include "support/EventWatcher.h"
 #include "vehicles/CarController.h"
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "damage/DamageableObject.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Random.h"
-#include "foundation/GameTypes.h"
 #include "support/EventWatcher.h"
 #include "support/VehicleFixture.h"
 #include "vehicles/CarController.h"

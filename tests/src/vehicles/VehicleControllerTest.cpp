@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/HeadlessRenderer.h"
-#include "foundation/GameTypes.h"
 #include "support/EventWatcher.h"
 #include "support/VehicleFixture.h"
 

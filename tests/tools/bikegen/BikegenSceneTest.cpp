@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/Template.h"
 #include "engine/core/SceneObject.h"
@@ -14,7 +15,6 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/platform/EngineTypes.h"
-#include "foundation/GameTypes.h"
 #include "support/SceneTestContext.h"
 #include "support/VehicleFixture.h"
 

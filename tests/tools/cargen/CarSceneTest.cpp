@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/Template.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/platform/EngineTypes.h"
-#include "foundation/GameTypes.h"
 #include "support/SceneTestContext.h"
 #include "support/VehicleFixture.h"
 #include "vehicles/CarController.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ai/AIPath.h"
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/assets/Template.h"
@@ -19,7 +20,6 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/render/Camera.h"
-#include "foundation/GameTypes.h"
 #include "game/GameController.h"
 #include "ground/GroundDetection.h"
 #include "ground/ObjectGroundEntity.h"

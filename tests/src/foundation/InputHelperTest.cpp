@@ -7,7 +7,7 @@
 #include "../game/PlayerRig.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
-#include "player/InputHelper.h"
+#include "foundation/InputHelper.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/QualitySettings.h"
+#include "engine/assets/QualitySettings.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,6 @@
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Application.h"
 
 namespace engine {
 namespace {
@@ -17,6 +16,7 @@ struct State {
   std::vector<QualityLevel> levels;
   int current = 0;
   uint64_t version = 1;
+  bool mobile = false;
 };
 
 std::vector<QualityLevel> BuiltIn() {
@@ -110,8 +110,7 @@ bool QualitySettings::LoadFromText(std::string_view text, std::string& error) {
   }
   // The starting level: "defaultMobile" on phones, else "default", else the last (best) one.
   int start = static_cast<int>(levels.size()) - 1;
-  const char* key =
-      Application::IsMobilePlatform() && j.contains("defaultMobile") ? "defaultMobile" : "default";
+  const char* key = S().mobile && j.contains("defaultMobile") ? "defaultMobile" : "default";
   if (j.contains(key)) {
     if (!j[key].is_string()) {
       error = fmt::format("\"{}\" must name a level", key);
@@ -204,5 +203,7 @@ bool QualitySettings::SetLevel(std::string_view name) {
 }
 
 uint64_t QualitySettings::Version() { return S().version; }
+
+void QualitySettings::SetMobile(bool mobile) { S().mobile = mobile; }
 
 }  // namespace engine

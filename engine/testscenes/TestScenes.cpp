@@ -1,4 +1,4 @@
-#include "engine/render/TestScenes.h"
+#include "engine/testscenes/TestScenes.h"
 
 #include <functional>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/QualityLevel.h"
+#include "engine/assets/QualityLevel.h"
 
 namespace engine {
 
@@ -32,6 +32,9 @@ class QualitySettings {
   static int IndexOf(std::string_view name);  // -1 when absent
 
   static uint64_t Version();
+
+  // Whether files start at their "defaultMobile" level; the application says (a phone, --mobile).
+  static void SetMobile(bool mobile);
 };
 
 }  // namespace engine

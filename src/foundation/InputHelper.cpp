@@ -1,4 +1,4 @@
-#include "player/InputHelper.h"
+#include "foundation/InputHelper.h"
 
 #include "engine/input/Input.h"
 #include "foundation/GameSettings.h"

@@ -1,0 +1,27 @@
+#include "bootstrap/GameTypes.h"
+
+#include "ai/AiTypes.h"
+#include "damage/DamageTypes.h"
+#include "foundation/FoundationTypes.h"
+#include "game/GameFlowTypes.h"
+#include "ground/GroundTypes.h"
+#include "player/PlayerTypes.h"
+#include "vehicles/VehicleTypes.h"
+
+namespace Zavrin {
+
+void RegisterGameTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Bottom up: a derived type names a base that is already registered (Wheel is a MoveableDO).
+  RegisterFoundationTypes();
+  RegisterGroundTypes();
+  RegisterDamageTypes();
+  RegisterVehicleTypes();
+  RegisterAiTypes();
+  RegisterGameFlowTypes();
+  RegisterPlayerTypes();
+}
+
+}  // namespace Zavrin
