@@ -122,12 +122,13 @@ std::unique_ptr<Asset> FileAssetStore::Read(const std::string& path, const std::
     reason = "it cannot be read (" + file + ")";
     return nullptr;
   }
-  std::unique_ptr<Asset> asset = (*loader)(request, reason);
+  LoadedAsset loaded = (*loader)(request);
+  std::unique_ptr<Asset> asset = loaded ? std::move(loaded.Value()) : nullptr;
   if (asset) {
     asset->SetPath(path);
     if (asset->Name().empty()) asset->SetName(fs::path(path).stem().string());
-  } else if (reason.empty()) {
-    reason = "its loader gave nothing";
+  } else {
+    reason = loaded.Error().empty() ? "its loader gave nothing" : loaded.Error();
   }
   return asset;
 }

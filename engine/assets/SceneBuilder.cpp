@@ -73,12 +73,12 @@ SceneBuilder::SceneBuilder(Scene& scene, std::string file, Json document, AssetS
 }
 
 bool SceneBuilder::LoadText(Scene& scene, std::string file, std::string_view text, AssetStore* store) {
-  Json json;
-  std::string error;
-  if (!ParseJson(text, json, error)) {
-    log::Error("{}: malformed JSON at {}", file, error);
+  LoadResult<Json> parsed = ParseJson(text);
+  if (!parsed) {
+    log::Error("{}: malformed JSON at {}", file, parsed.Error());
     return false;
   }
+  Json& json = parsed.Value();
   Runtime& runtime = scene.GetRuntime();
   runtime.BeginConstruction();
   SceneBuilder builder(scene, std::move(file), std::move(json), store);

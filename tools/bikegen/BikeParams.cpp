@@ -1,6 +1,7 @@
 #include "bikegen/BikeParams.h"
 
 #include "bikegen/ParamReader.h"
+#include "meshkit/GeneratorFiles.h"
 
 namespace bikegen {
 
@@ -49,8 +50,12 @@ bool BikeParams::Parse(const engine::Json& json, const std::string& source, Bike
 }
 
 bool BikeParams::Load(const std::string& path, BikeParams& out, std::string& error) {
-  engine::Json json;
-  return ParamReader::LoadFile(path, json, error) && Parse(json, path, out, error);
+  const engine::LoadResult<engine::Json> json = meshkit::ReadJsonFile(path);
+  if (!json) {
+    error = json.Error();
+    return false;
+  }
+  return Parse(json.Value(), path, out, error);
 }
 
 }  // namespace bikegen

@@ -1,6 +1,7 @@
 #include "bikegen/TrailerParams.h"
 
 #include "bikegen/ParamReader.h"
+#include "meshkit/GeneratorFiles.h"
 
 namespace bikegen {
 
@@ -50,8 +51,12 @@ bool TrailerParams::Parse(const engine::Json& json, const std::string& source, T
 }
 
 bool TrailerParams::Load(const std::string& path, TrailerParams& out, std::string& error) {
-  engine::Json json;
-  return ParamReader::LoadFile(path, json, error) && Parse(json, path, out, error);
+  const engine::LoadResult<engine::Json> json = meshkit::ReadJsonFile(path);
+  if (!json) {
+    error = json.Error();
+    return false;
+  }
+  return Parse(json.Value(), path, out, error);
 }
 
 }  // namespace bikegen

@@ -163,10 +163,13 @@ bool ParseCarParams(const engine::Json& json, CarParams& out, std::string& error
 }
 
 bool LoadCarParams(const std::string& path, CarParams& out, std::string& error) {
-  engine::Json json;
-  if (!meshkit::ReadJsonFile(path, json, error)) return false;
+  const engine::LoadResult<engine::Json> json = meshkit::ReadJsonFile(path);
+  if (!json) {
+    error = json.Error();
+    return false;
+  }
   std::string reason;
-  if (!ParseCarParams(json, out, reason)) {
+  if (!ParseCarParams(json.Value(), out, reason)) {
     error = fmt::format("{}: {}", path, reason);
     return false;
   }

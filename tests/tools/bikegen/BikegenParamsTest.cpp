@@ -11,10 +11,9 @@
 namespace {
 
 engine::Json Parse(const std::string& text) {
-  engine::Json j;
-  std::string error;
-  EXPECT_TRUE(engine::ParseJson(text, j, error)) << error;
-  return j;
+  engine::LoadResult<engine::Json> parsed = engine::ParseJson(text);
+  EXPECT_TRUE(parsed.Ok()) << parsed.Error();
+  return parsed ? std::move(parsed.Value()) : engine::Json();
 }
 
 struct Case {

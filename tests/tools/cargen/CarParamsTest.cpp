@@ -63,7 +63,9 @@ TEST(CargenCarParams, BrokenFilesAreRefusedWithTheReason) {
       "beltHeight": 0.92, "frontOverhang": 0.95, "bonnetLength": 1.2, "bootLength": 0.95,
       "noseHeight": 0.7, "cowlHeight": 0.95, "deckHeight": 1.03, "tailHeight": 1.0, "roofFront": 0.35,
       "roofRear": -0.95, "tumblehome": 0.14, "planRoundness": 5})";
-    ASSERT_TRUE(engine::ParseJson(text, good, error)) << error;
+    engine::LoadResult<engine::Json> parsed = engine::ParseJson(text);
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error();
+    good = std::move(parsed.Value());
     ASSERT_TRUE(cargen::ParseCarParams(good, unused, error)) << error;
   }
   struct Row {

@@ -24,10 +24,9 @@ const std::string kRoot = ZAVRIN_SOURCE_DIR;
 const std::string kTestCar = kRoot + "/assets/templates/TestCar.json";
 
 Json Parse(const std::string& text) {
-  Json j;
-  std::string error;
-  EXPECT_TRUE(engine::ParseJson(text, j, error)) << error;
-  return j;
+  engine::LoadResult<engine::Json> parsed = engine::ParseJson(text);
+  EXPECT_TRUE(parsed.Ok()) << parsed.Error();
+  return parsed ? std::move(parsed.Value()) : Json();
 }
 
 const Json* Child(const Json& object, const std::string& name) {
