@@ -99,9 +99,11 @@ TEST(CargenDesignerValues, TestCarDefaultsWithATuningFileOverThem) {
 }
 
 TEST(CargenTemplate, WheelsRestOnTheGroundAndEveryPartIsAnObject) {
-  cargen::CarParams p;
+  const engine::LoadResult<cargen::CarParams> loaded =
+      cargen::LoadCarParams(kRoot + "/tools/cargen/cars/Hatchback.json");
+  ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+  const cargen::CarParams& p = loaded.Value();
   std::string error;
-  ASSERT_TRUE(cargen::LoadCarParams(kRoot + "/tools/cargen/cars/Hatchback.json", p, error)) << error;
   cargen::DesignerValues v;
   ASSERT_TRUE(v.LoadTemplate(kTestCar, error)) << error;
   ASSERT_TRUE(v.ApplyTuning(Parse(R"({"RearWheels": {"WheelCollider": {"suspensionDistance": 0.3,
