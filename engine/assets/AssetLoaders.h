@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "engine/core/Asset.h"
+#include "engine/core/LoadResult.h"
 
 namespace engine {
 
@@ -22,9 +23,9 @@ struct AssetLoadRequest {
   const std::type_info& type;
 };
 
-// Returns the asset, or null with the reason in `error`.
-using AssetLoader =
-    std::function<std::unique_ptr<Asset>(const AssetLoadRequest& request, std::string& error)>;
+// The asset a loader made, or why it could not.
+using LoadedAsset = LoadResult<std::unique_ptr<Asset>>;
+using AssetLoader = std::function<LoadedAsset(const AssetLoadRequest& request)>;
 
 class AssetLoaders {
  public:

@@ -8,10 +8,11 @@
 
 namespace engine {
 
-bool ParseJson(std::string_view text, Json& out, std::string& error) {
+LoadResult<Json> ParseJson(std::string_view text) {
+  std::string error;
   try {
-    out = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    return true;
+    return LoadResult<Json>::Ok(
+        Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true));
   } catch (const Json::parse_error& e) {
     // Work out the line and column from the byte offset: the parser's own text carries an id prefix.
     size_t line = 1, column = 1;
@@ -31,8 +32,7 @@ bool ParseJson(std::string_view text, Json& out, std::string& error) {
   } catch (const Json::exception& e) {
     error = e.what();
   }
-  out = nullptr;
-  return false;
+  return LoadResult<Json>::Fail(std::move(error));
 }
 
 namespace {

@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/LoadResult.h"
+
 namespace engine {
 
 using Json = nlohmann::ordered_json;
 
-// Parses `text`; on failure `error` says where ("line 3, column 14: ...") and `out` is null.
-bool ParseJson(std::string_view text, Json& out, std::string& error);
+// Parses `text`; on failure the error says where ("line 3, column 14: ...").
+LoadResult<Json> ParseJson(std::string_view text);
 // Two-space indented text with a final newline.
 std::string DumpJson(const Json& json);
 

@@ -104,12 +104,13 @@ void ContentValidator::CheckFile(FileAssetStore& store, const std::string& relat
     TagTable().LoadText(text, relative);
     return;
   }
-  Json json;
-  if (!ParseJson(text, json, reason)) {
+  LoadResult<Json> parsed = ParseJson(text);
+  if (!parsed) {
     ++checked_;
-    log::Error("{}: malformed JSON at {}", relative, reason);
+    log::Error("{}: malformed JSON at {}", relative, parsed.Error());
     return;
   }
+  Json& json = parsed.Value();
   if (relative == "settings/build.json") {
     ++checked_;
     CheckBuildList(store, relative, json);

@@ -122,39 +122,40 @@ std::unique_ptr<Asset> FileAssetStore::Read(const std::string& path, const std::
     reason = "it cannot be read (" + file + ")";
     return nullptr;
   }
-  std::unique_ptr<Asset> asset = (*loader)(request, reason);
+  LoadedAsset loaded = (*loader)(request);
+  std::unique_ptr<Asset> asset = loaded ? std::move(loaded.Value()) : nullptr;
   if (asset) {
     asset->SetPath(path);
     if (asset->Name().empty()) asset->SetName(fs::path(path).stem().string());
-  } else if (reason.empty()) {
-    reason = "its loader gave nothing";
+  } else {
+    reason = loaded.Error().empty() ? "its loader gave nothing" : loaded.Error();
   }
   return asset;
 }
 
-Asset* FileAssetStore::TryLoad(std::string_view path, const std::type_info& type, std::string& reason) {
+LoadResult<Asset*> FileAssetStore::TryLoad(std::string_view path, const std::type_info& type) {
+  using Result = LoadResult<Asset*>;
   bool missing = false;
   std::string normalized;
-  if (!AssetPaths::Normalize(path, normalized, reason)) return nullptr;
+  std::string reason;
+  if (!AssetPaths::Normalize(path, normalized, reason)) return Result::Fail(std::move(reason));
   if (cache_.count(normalized)) {
     Asset* cached = Find(normalized, type, reason);
-    if (cached || cache_.count(normalized)) return cached;  // else it was dropped: read it again
+    if (cached) return Result::Ok(cached);
+    // Still cached but of another type; else it was dropped: read it again.
+    if (cache_.count(normalized)) return Result::Fail(std::move(reason));
   }
-  if (std::find(loading_.begin(), loading_.end(), normalized) != loading_.end()) {
-    reason = "it refers to itself (through " + std::to_string(loading_.size()) + " files)";
-    return nullptr;
-  }
+  if (std::find(loading_.begin(), loading_.end(), normalized) != loading_.end())
+    return Result::Fail("it refers to itself (through " + std::to_string(loading_.size()) + " files)");
   loading_.push_back(normalized);
   std::unique_ptr<Asset> asset = Read(normalized, type, reason, missing);
   loading_.pop_back();
-  if (!asset) return nullptr;
+  if (!asset) return Result::Fail(std::move(reason));
   Asset* raw = asset.get();
   cache_[normalized] = std::move(asset);
-  if (!TypeFits(*raw, type)) {
-    reason = "it holds a " + TypeName(typeid(*raw)) + ", not a " + TypeName(type);
-    return nullptr;
-  }
-  return raw;
+  if (!TypeFits(*raw, type))
+    return Result::Fail("it holds a " + TypeName(typeid(*raw)) + ", not a " + TypeName(type));
+  return Result::Ok(raw);
 }
 
 Asset* FileAssetStore::Load(std::string_view path, const std::type_info& type) {
@@ -177,9 +178,12 @@ Asset* FileAssetStore::Load(std::string_view path, const std::type_info& type) {
     return nullptr;
   }
   reportedMissing_.erase(normalized);
-  Asset* asset = TryLoad(normalized, type, reason);
-  if (!asset) log::Error("Asset \"{}\" not loaded: {}", path, reason);
-  return asset;
+  const LoadResult<Asset*> asset = TryLoad(normalized, type);
+  if (!asset) {
+    log::Error("Asset \"{}\" not loaded: {}", path, asset.Error());
+    return nullptr;
+  }
+  return asset.Value();
 }
 
 Asset* FileAssetStore::LoadByName(std::string_view name, const std::type_info& type) {

@@ -17,6 +17,7 @@
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/AssetStore.h"
+#include "engine/core/LoadResult.h"
 #include "engine/core/StringHash.h"
 
 namespace engine {
@@ -35,8 +36,8 @@ class FileAssetStore : public AssetStore {
   using AssetStore::LoadByName;
   Asset* LoadByName(std::string_view name, const std::type_info& type) override;
   Asset* Load(std::string_view path, const std::type_info& type) override;
-  // Load without logging: on null, `reason` says why (content readers add the file and field).
-  Asset* TryLoad(std::string_view path, const std::type_info& type, std::string& reason);
+  // Load without logging: the asset, or why not (content readers add the file and field).
+  LoadResult<Asset*> TryLoad(std::string_view path, const std::type_info& type);
 
   // The absolute file for an asset path, or false with the reason when the path is refused.
   bool Resolve(std::string_view path, std::string& file, std::string& reason) const;

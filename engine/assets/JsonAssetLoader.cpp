@@ -10,27 +10,17 @@
 
 namespace engine {
 
-std::unique_ptr<Asset> JsonAssetLoader::ReadDataAsset(const Json& json, const std::string& file,
-                                                      AssetStore* store, std::string& error) {
+LoadedAsset JsonAssetLoader::ReadDataAsset(const Json& json, const std::string& file, AssetStore* store) {
   auto found = json.is_object() ? json.find("type") : json.end();
-  if (found == json.end() || !found->is_string()) {
-    error = "\"type\" must name an asset type";
-    return nullptr;
-  }
+  if (found == json.end() || !found->is_string())
+    return LoadedAsset::Fail("\"type\" must name an asset type");
   const Json& typeName = *found;
   const TypeInfo* type = TypeRegistry::Global().Find(typeName.get_ref<const std::string&>());
-  if (!type) {
-    error = "unknown asset type \"" + typeName.get<std::string>() + "\"";
-    return nullptr;
-  }
-  if (type->kind != TypeKind::Asset || !type->create) {
-    error = "\"" + type->name + "\" is not an asset type that a data file can hold";
-    return nullptr;
-  }
-  if (type == TypeRegistry::Global().Find<Template>()) {
-    error = "a template is written as a template file {\"root\": {...}}";
-    return nullptr;
-  }
+  if (!type) return LoadedAsset::Fail("unknown asset type \"" + typeName.get<std::string>() + "\"");
+  if (type->kind != TypeKind::Asset || !type->create)
+    return LoadedAsset::Fail("\"" + type->name + "\" is not an asset type that a data file can hold");
+  if (type == TypeRegistry::Global().Find<Template>())
+    return LoadedAsset::Fail("a template is written as a template file {\"root\": {...}}");
   std::unique_ptr<Object> made = type->create();
   std::unique_ptr<Asset> asset(static_cast<Asset*>(made.release()));
   ValueReader reader(file, store);
@@ -40,60 +30,38 @@ std::unique_ptr<Asset> JsonAssetLoader::ReadDataAsset(const Json& json, const st
       reader.Problem(it.key(), "unknown key");
   }
   if (json.contains("fields")) reader.ReadFields(*type, *asset, json["fields"]);
-  return asset;
+  return LoadedAsset::Ok(std::move(asset));
 }
 
-std::unique_ptr<Asset> JsonAssetLoader::Load(const AssetLoadRequest& request, std::string& error) {
-  Json json;
-  std::string parseError;
-  if (!ParseJson(request.text, json, parseError)) {
-    error = "malformed JSON at " + parseError;
-    return nullptr;
-  }
-  if (!json.is_object()) {
-    error = "not an asset file: expected {\"type\": ..., \"fields\": {...}} or {\"root\": {...}}";
-    return nullptr;
-  }
+LoadedAsset JsonAssetLoader::Load(const AssetLoadRequest& request) {
+  LoadResult<Json> parsed = ParseJson(request.text);
+  if (!parsed) return LoadedAsset::Fail("malformed JSON at " + parsed.Error());
+  Json& json = parsed.Value();
+  if (!json.is_object())
+    return LoadedAsset::Fail(
+        "not an asset file: expected {\"type\": ..., \"fields\": {...}} or {\"root\": {...}}");
   const bool wantsTemplate = request.type == typeid(Template);
   if (json.contains("root")) {
-    if (!wantsTemplate && request.type != typeid(Asset)) {
-      error = "it is a template file, not the asset type asked for";
-      return nullptr;
-    }
+    if (!wantsTemplate && request.type != typeid(Asset))
+      return LoadedAsset::Fail("it is a template file, not the asset type asked for");
     Runtime* runtime = Runtime::Current();
-    if (!runtime) {
-      error = "templates need a running runtime to hold them";
-      return nullptr;
-    }
+    if (!runtime) return LoadedAsset::Fail("templates need a running runtime to hold them");
     SceneBuilder builder(Template::StoreScene(*runtime), request.path, std::move(json), &request.store);
-    if (!builder.Valid()) {
-      error = "the template file is not valid";
-      return nullptr;
-    }
+    if (!builder.Valid()) return LoadedAsset::Fail("the template file is not valid");
     builder.BuildAll();
     auto roots = builder.Roots();
-    if (roots.empty()) {
-      error = "its root object could not be built";
-      return nullptr;
-    }
+    if (roots.empty()) return LoadedAsset::Fail("its root object could not be built");
     auto t = std::make_unique<Template>();
     t->SetRoot(roots.front());
     t->SetName(roots.front()->Name());
-    return t;
+    return LoadedAsset::Ok(std::move(t));
   }
-  if (json.contains("objects")) {
-    error = "it is a scene file, not an asset";
-    return nullptr;
-  }
-  if (!json.contains("type")) {
-    error = "not an asset file: expected {\"type\": ..., \"fields\": {...}} or {\"root\": {...}}";
-    return nullptr;
-  }
-  if (wantsTemplate) {
-    error = "it is a data asset, not a template file";
-    return nullptr;
-  }
-  return ReadDataAsset(json, request.path, &request.store, error);
+  if (json.contains("objects")) return LoadedAsset::Fail("it is a scene file, not an asset");
+  if (!json.contains("type"))
+    return LoadedAsset::Fail(
+        "not an asset file: expected {\"type\": ..., \"fields\": {...}} or {\"root\": {...}}");
+  if (wantsTemplate) return LoadedAsset::Fail("it is a data asset, not a template file");
+  return ReadDataAsset(json, request.path, &request.store);
 }
 
 }  // namespace engine

@@ -14,12 +14,11 @@ class AssetStore;
 
 class JsonAssetLoader {
  public:
-  static std::unique_ptr<Asset> Load(const AssetLoadRequest& request, std::string& error);
+  static LoadedAsset Load(const AssetLoadRequest& request);
 
-  // A data asset from parsed JSON; field problems are logged with `file`. Null with `error` when the
-  // type is unknown or not an asset.
-  static std::unique_ptr<Asset> ReadDataAsset(const Json& json, const std::string& file, AssetStore* store,
-                                              std::string& error);
+  // A data asset from parsed JSON; field problems are logged with `file`. Fails when the type is
+  // unknown or not an asset.
+  static LoadedAsset ReadDataAsset(const Json& json, const std::string& file, AssetStore* store);
 };
 
 }  // namespace engine

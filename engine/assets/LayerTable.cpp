@@ -64,12 +64,12 @@ void LayerTable::SetName(int layer, std::string name) {
 }
 
 bool LayerTable::LoadText(std::string_view text, std::string_view file) {
-  Json json;
-  std::string error;
-  if (!ParseJson(text, json, error)) {
-    log::Error("{}: malformed JSON at {}", file, error);
+  LoadResult<Json> parsed = ParseJson(text);
+  if (!parsed) {
+    log::Error("{}: malformed JSON at {}", file, parsed.Error());
     return false;
   }
+  Json& json = parsed.Value();
   if (!json.is_object() || !json.contains("layers") || !json["layers"].is_array()) {
     log::Error("{}: expected {{\"layers\": [32 names]}}", file);
     return false;

@@ -73,12 +73,12 @@ SceneBuilder::SceneBuilder(Scene& scene, std::string file, Json document, AssetS
 }
 
 bool SceneBuilder::LoadText(Scene& scene, std::string file, std::string_view text, AssetStore* store) {
-  Json json;
-  std::string error;
-  if (!ParseJson(text, json, error)) {
-    log::Error("{}: malformed JSON at {}", file, error);
+  LoadResult<Json> parsed = ParseJson(text);
+  if (!parsed) {
+    log::Error("{}: malformed JSON at {}", file, parsed.Error());
     return false;
   }
+  Json& json = parsed.Value();
   Runtime& runtime = scene.GetRuntime();
   runtime.BeginConstruction();
   SceneBuilder builder(scene, std::move(file), std::move(json), store);
@@ -221,13 +221,13 @@ SceneObject* SceneBuilder::BuildInstance(const Json& e, SceneObject* parent, boo
     reader_.Problem("template", "expected the path of a template file, found " + path.dump());
     return nullptr;
   }
-  std::string reason;
-  auto* t = dynamic_cast<Template*>(
-      ValueReader::LoadAsset(store_, path.get_ref<const std::string&>(), typeid(Template), reason));
+  const LoadResult<Asset*> loaded =
+      ValueReader::LoadAsset(store_, path.get_ref<const std::string&>(), typeid(Template));
+  auto* t = loaded ? dynamic_cast<Template*>(loaded.Value()) : nullptr;
   if (!t || !t->Root()) {
     reader_.SetObjectText(PathOf(parent, e));
     reader_.Problem("template", "template \"" + path.get<std::string>() + "\" not loaded: " +
-                                    (reason.empty() ? "it is not a template file" : reason));
+                                    (loaded.Error().empty() ? "it is not a template file" : loaded.Error()));
     return nullptr;
   }
   SceneObject* o = t->CopyInto(scene_, parent, hold_ && isRoot);

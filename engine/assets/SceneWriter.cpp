@@ -121,11 +121,11 @@ void SceneWriter::Plan(const SceneObject& object) {
 }
 
 bool SceneWriter::PlanInstance(const SceneObject& object, const std::string& templatePath) {
-  std::string reason;
-  auto* t = dynamic_cast<Template*>(ValueReader::LoadAsset(store_, templatePath, typeid(Template), reason));
+  const LoadResult<Asset*> loaded = ValueReader::LoadAsset(store_, templatePath, typeid(Template));
+  auto* t = loaded ? dynamic_cast<Template*>(loaded.Value()) : nullptr;
   if (!t || !t->Root()) {
     log::Info("Content writer: \"{}\" is written as plain objects: its template \"{}\" is not loaded ({})",
-              object.Name(), templatePath, reason);
+              object.Name(), templatePath, loaded.Error());
     return false;
   }
   auto instance = std::make_unique<Instance>();

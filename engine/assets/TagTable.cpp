@@ -36,12 +36,12 @@ void TagTable::Add(std::string tag) {
 }
 
 bool TagTable::LoadText(std::string_view text, std::string_view file) {
-  Json json;
-  std::string error;
-  if (!ParseJson(text, json, error)) {
-    log::Error("{}: malformed JSON at {}", file, error);
+  LoadResult<Json> parsed = ParseJson(text);
+  if (!parsed) {
+    log::Error("{}: malformed JSON at {}", file, parsed.Error());
     return false;
   }
+  Json& json = parsed.Value();
   if (!json.is_object() || !json.contains("tags") || !json["tags"].is_array()) {
     log::Error("{}: expected {{\"tags\": [names]}}", file);
     return false;

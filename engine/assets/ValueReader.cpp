@@ -112,16 +112,14 @@ void ValueReader::Problem(std::string_view label, std::string_view problem) {
   }
 }
 
-Asset* ValueReader::LoadAsset(AssetStore* store, std::string_view path, const std::type_info& type,
-                              std::string& reason) {
-  if (!store) {
-    reason = "no asset store is installed";
-    return nullptr;
-  }
-  if (auto* files = dynamic_cast<FileAssetStore*>(store)) return files->TryLoad(path, type, reason);
+LoadResult<Asset*> ValueReader::LoadAsset(AssetStore* store, std::string_view path,
+                                          const std::type_info& type) {
+  using Result = LoadResult<Asset*>;
+  if (!store) return Result::Fail("no asset store is installed");
+  if (auto* files = dynamic_cast<FileAssetStore*>(store)) return files->TryLoad(path, type);
   Asset* asset = store->Load(path, type);
-  if (!asset) reason = "the asset store has no such asset";
-  return asset;
+  if (!asset) return Result::Fail("the asset store has no such asset");
+  return Result::Ok(asset);
 }
 
 // --- fields ----------------------------------------------------------------------------------------
@@ -476,11 +474,11 @@ bool ValueReader::ReadCurve(void* value, const Json& json) {
   const std::string field = LabelText(1);
   if (json.is_string()) {
     const auto& path = json.get_ref<const std::string&>();
-    std::string reason;
-    auto* asset = dynamic_cast<CurveAsset*>(LoadAsset(store_, path, typeid(CurveAsset), reason));
+    const LoadResult<Asset*> loaded = LoadAsset(store_, path, typeid(CurveAsset));
+    auto* asset = loaded ? dynamic_cast<CurveAsset*>(loaded.Value()) : nullptr;
     if (!asset) {
       return Fail("curve asset \"" + path +
-                  "\" not loaded: " + (reason.empty() ? "it is not a CurveAsset" : reason));
+                  "\" not loaded: " + (loaded.Error().empty() ? "it is not a CurveAsset" : loaded.Error()));
     }
     curve = asset->curve;
     if (!owner_.IsNone()) ContentOrigins::SetCurveSource(owner_, field, path);
@@ -606,9 +604,9 @@ bool ValueReader::ReadRef(const ValueCodec& codec, void* value, const Json& json
     const auto& path = json.get_ref<const std::string&>();
     if (codec.refTarget == RefTarget::Scene)
       return Fail("expected a reference {\"ref\": id}, found the path \"" + path + "\"");
-    std::string reason;
-    Asset* asset = LoadAsset(store_, path, codec.target ? *codec.target : typeid(Asset), reason);
-    if (!asset) return Fail("asset \"" + path + "\" not loaded: " + reason);
+    const LoadResult<Asset*> loaded = LoadAsset(store_, path, codec.target ? *codec.target : typeid(Asset));
+    if (!loaded) return Fail("asset \"" + path + "\" not loaded: " + loaded.Error());
+    Asset* asset = loaded.Value();
     if (!codec.accepts(asset)) return Fail("asset \"" + path + "\" is not a " + TargetName(codec));
     codec.setRef(value, asset->Id());
     return true;

@@ -8,6 +8,7 @@
 
 #include "engine/assets/ContentJson.h"
 #include "engine/assets/LocalIds.h"
+#include "engine/core/LoadResult.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
@@ -47,8 +48,7 @@ class ValueReader {
   const LocalIds* Ids() const { return ids_; }
 
   // Loads an asset without the store's own log line: content messages carry the reason instead.
-  static Asset* LoadAsset(AssetStore* store, std::string_view path, const std::type_info& type,
-                          std::string& reason);
+  static LoadResult<Asset*> LoadAsset(AssetStore* store, std::string_view path, const std::type_info& type);
 
  private:
   struct Segment {

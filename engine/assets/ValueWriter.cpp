@@ -198,9 +198,8 @@ Json ValueWriter::WriteCurve(const AnimationCurve& curve) {
   if (!owner_.IsNone() && ContentOrigins::HasCurveSources(owner_)) {
     if (const std::string* source = ContentOrigins::CurveSource(owner_, FieldPath())) {
       // Still the asset's keys: keep the link to the asset.
-      std::string reason;
-      auto* asset =
-          dynamic_cast<CurveAsset*>(ValueReader::LoadAsset(store_, *source, typeid(CurveAsset), reason));
+      const LoadResult<Asset*> loaded = ValueReader::LoadAsset(store_, *source, typeid(CurveAsset));
+      auto* asset = loaded ? dynamic_cast<CurveAsset*>(loaded.Value()) : nullptr;
       if (asset && SameKeys(asset->curve, curve)) return *source;
     }
   }

@@ -40,24 +40,20 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
 }
 
 std::unique_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const uint8_t> bytes) {
-  PcmData pcm;
-  std::string error;
-  bool ok = false;
+  LoadResult<PcmData> pcm = LoadResult<PcmData>::Fail("neither a WAV nor an Ogg Vorbis file");
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
-    ok = DecodeWav(bytes, pcm, error);
+    pcm = DecodeWav(bytes);
   } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
-    ok = DecodeVorbis(bytes, pcm, error);
-  } else {
-    error = "neither a WAV nor an Ogg Vorbis file";
+    pcm = DecodeVorbis(bytes);
   }
-  if (!ok) {
-    log::Error("Audio clip '{}': {}", name, error);
+  if (!pcm) {
+    log::Error("Audio clip '{}': {}", name, pcm.Error());
     return nullptr;
   }
   auto clip = std::make_unique<AudioClip>();
   clip->SetName(name);
   clip->SetPath(std::move(name));
-  clip->pcm_ = std::move(pcm);
+  clip->pcm_ = std::move(pcm.Value());
   return clip;
 }
 

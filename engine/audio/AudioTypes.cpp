@@ -16,12 +16,12 @@ void RegisterAudioTypes() {
   types.AddComponent<AudioSource>("AudioSource");
   types.AddComponent<AudioListener>("AudioListener");
   // Content files name clips by path ("sounds/ui_click.wav"); the decoder tells WAV from Vorbis.
-  const AssetLoader clip = [](const AssetLoadRequest& request, std::string& error) -> std::unique_ptr<Asset> {
+  const AssetLoader clip = [](const AssetLoadRequest& request) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(request.text.data());
     std::unique_ptr<AudioClip> decoded =
         AudioClip::Decode(request.path, std::span(bytes, request.text.size()));
-    if (!decoded) error = "not a readable WAV or Ogg Vorbis clip";
-    return decoded;
+    if (!decoded) return LoadedAsset::Fail("not a readable WAV or Ogg Vorbis clip");
+    return LoadedAsset::Ok(std::move(decoded));
   };
   AssetLoaders::Register(".wav", clip);
   AssetLoaders::Register(".ogg", clip);

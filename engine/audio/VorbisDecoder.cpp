@@ -36,26 +36,20 @@ const char* VorbisErrorText(int code) {
 
 }  // namespace
 
-bool DecodeVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& error) {
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-    error = "the file is too large";
-    return false;
-  }
+LoadResult<PcmData> DecodeVorbis(std::span<const uint8_t> bytes) {
+  using Result = LoadResult<PcmData>;
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return Result::Fail("the file is too large");
   int code = 0;
   stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr);
-  if (!v) {
-    error = fmt::format("Ogg Vorbis: {}", VorbisErrorText(code));
-    return false;
-  }
+  if (!v) return Result::Fail(fmt::format("Ogg Vorbis: {}", VorbisErrorText(code)));
   const stb_vorbis_info info = stb_vorbis_get_info(v);
   if (info.channels != 1 && info.channels != 2) {
     stb_vorbis_close(v);
-    error = fmt::format("Ogg Vorbis: {} channels: mono or stereo only", info.channels);
-    return false;
+    return Result::Fail(fmt::format("Ogg Vorbis: {} channels: mono or stereo only", info.channels));
   }
+  PcmData out;
   out.channels = info.channels;
   out.frequency = static_cast<int>(info.sample_rate);
-  out.samples.clear();
   const unsigned int total = stb_vorbis_stream_length_in_samples(v);
   out.samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(info.channels));
   short buffer[4096];
@@ -66,11 +60,9 @@ bool DecodeVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& err
   }
   const int last = stb_vorbis_get_error(v);
   stb_vorbis_close(v);
-  if (last != VORBIS__no_error && out.samples.empty()) {
-    error = fmt::format("Ogg Vorbis: {}", VorbisErrorText(last));
-    return false;
-  }
-  return true;
+  if (last != VORBIS__no_error && out.samples.empty())
+    return Result::Fail(fmt::format("Ogg Vorbis: {}", VorbisErrorText(last)));
+  return Result::Ok(std::move(out));
 }
 
 }  // namespace engine

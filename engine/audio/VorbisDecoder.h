@@ -2,13 +2,13 @@
 // Ogg Vorbis files (stb_vorbis), mono or stereo.
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "engine/audio/PcmData.h"
+#include "engine/core/LoadResult.h"
 
 namespace engine {
 
-// Fills `out` and returns true, or returns false with the reason in `error`.
-bool DecodeVorbis(std::span<const uint8_t> bytes, PcmData& out, std::string& error);
+// The samples, or why the bytes are not such a file.
+LoadResult<PcmData> DecodeVorbis(std::span<const uint8_t> bytes);
 
 }  // namespace engine

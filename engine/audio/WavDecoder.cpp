@@ -21,12 +21,11 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 }  // namespace
 
-bool DecodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error) {
+LoadResult<PcmData> DecodeWav(std::span<const uint8_t> bytes) {
+  using Result = LoadResult<PcmData>;
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-    error = "not a RIFF/WAVE file";
-    return false;
-  }
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    return Result::Fail("not a RIFF/WAVE file");
   bool haveFormat = false;
   uint16_t tag = 0, channels = 0, blockAlign = 0, bits = 0;
   uint32_t frequency = 0;
@@ -39,17 +38,12 @@ bool DecodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error)
     const uint32_t size = U32(chunk + 4);
     const size_t body = at + 8;
     const bool isData = std::memcmp(chunk, "data", 4) == 0;
-    if (size > bytes.size() - body) {
-      error =
-          fmt::format("the '{}' chunk is truncated ({} of {} bytes)",
-                      std::string_view(reinterpret_cast<const char*>(chunk), 4), bytes.size() - body, size);
-      return false;
-    }
+    if (size > bytes.size() - body)
+      return Result::Fail(fmt::format("the '{}' chunk is truncated ({} of {} bytes)",
+                                      std::string_view(reinterpret_cast<const char*>(chunk), 4),
+                                      bytes.size() - body, size));
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (size < 16) {
-        error = "the format chunk is too short";
-        return false;
-      }
+      if (size < 16) return Result::Fail("the format chunk is too short");
       const uint8_t* f = bytes.data() + body;
       tag = U16(f);
       channels = U16(f + 2);
@@ -57,10 +51,7 @@ bool DecodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error)
       blockAlign = U16(f + 12);
       bits = U16(f + 14);
       if (tag == kFormatExtensible) {
-        if (size < 40) {
-          error = "the extensible format chunk is too short";
-          return false;
-        }
+        if (size < 40) return Result::Fail("the extensible format chunk is too short");
         tag = U16(f + 24);  // the first two bytes of the sub-format id are the plain format tag
       }
       haveFormat = true;
@@ -71,33 +62,23 @@ bool DecodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error)
     at = body + size + (size & 1u);  // chunks are padded to even sizes
   }
 
-  if (!haveFormat) {
-    error = "no format chunk";
-    return false;
-  }
-  if (!data) {
-    error = "no data chunk";
-    return false;
-  }
+  if (!haveFormat) return Result::Fail("no format chunk");
+  if (!data) return Result::Fail("no data chunk");
   const bool pcm = tag == kFormatPcm && (bits == 8 || bits == 16);
   const bool floats = tag == kFormatFloat && bits == 32;
-  if (!pcm && !floats) {
-    error = fmt::format(
-        "unsupported sample format (format tag {}, {} bits): PCM 8/16-bit or 32-bit float only", tag, bits);
-    return false;
-  }
-  if (channels != 1 && channels != 2) {
-    error = fmt::format("{} channels: mono or stereo only", channels);
-    return false;
-  }
-  if (frequency == 0 || blockAlign != channels * bits / 8) {
-    error = fmt::format("inconsistent format ({} Hz, block of {} bytes for {} channels of {} bits)",
-                        frequency, blockAlign, channels, bits);
-    return false;
-  }
+  if (!pcm && !floats)
+    return Result::Fail(fmt::format(
+        "unsupported sample format (format tag {}, {} bits): PCM 8/16-bit or 32-bit float only", tag, bits));
+  if (channels != 1 && channels != 2)
+    return Result::Fail(fmt::format("{} channels: mono or stereo only", channels));
+  if (frequency == 0 || blockAlign != channels * bits / 8)
+    return Result::Fail(
+        fmt::format("inconsistent format ({} Hz, block of {} bytes for {} channels of {} bits)", frequency,
+                    blockAlign, channels, bits));
 
   const size_t frames = dataSize / blockAlign;  // a partial last frame is dropped
   const size_t count = frames * channels;
+  PcmData out;
   out.channels = channels;
   out.frequency = static_cast<int>(frequency);
   out.samples.resize(count);
@@ -115,7 +96,7 @@ bool DecodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error)
       out.samples[i] = static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
     }
   }
-  return true;
+  return Result::Ok(std::move(out));
 }
 
 }  // namespace engine

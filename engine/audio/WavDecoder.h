@@ -2,13 +2,13 @@
 // RIFF/WAVE files: PCM 8 and 16-bit, 32-bit float (also in the extensible layout), mono or stereo.
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "engine/audio/PcmData.h"
+#include "engine/core/LoadResult.h"
 
 namespace engine {
 
-// Fills `out` and returns true, or returns false with the reason in `error`.
-bool DecodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error);
+// The samples, or why the bytes are not such a file.
+LoadResult<PcmData> DecodeWav(std::span<const uint8_t> bytes);
 
 }  // namespace engine

@@ -1,6 +1,18 @@
 #include "engine/core/Bounds.h"
 
+#include "engine/core/Matrix4x4.h"
+
 namespace engine {
+
+Bounds TransformBounds(const Matrix4x4& m, const Bounds& local) {
+  Bounds world;
+  world.center = m.MultiplyPoint3x4(local.center);
+  const Vector3 e = local.extents;
+  world.extents = {Mathf::Abs(m.m[0]) * e.x + Mathf::Abs(m.m[4]) * e.y + Mathf::Abs(m.m[8]) * e.z,
+                   Mathf::Abs(m.m[1]) * e.x + Mathf::Abs(m.m[5]) * e.y + Mathf::Abs(m.m[9]) * e.z,
+                   Mathf::Abs(m.m[2]) * e.x + Mathf::Abs(m.m[6]) * e.y + Mathf::Abs(m.m[10]) * e.z};
+  return world;
+}
 
 bool Bounds::IntersectRay(const Ray& ray, float* distance) const {
   const Vector3 lo = Min(), hi = Max();

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+struct Matrix4x4;
+
 struct Bounds {
   Vector3 center;
   Vector3 extents;  // half the size along each axis
@@ -50,6 +52,10 @@ struct Bounds {
   // already inside.
   bool IntersectRay(const Ray& ray, float* distance = nullptr) const;
 };
+
+// The axis-aligned box around `local` carried by the affine matrix `m`: the centre moves as a point,
+// the extents go through the matrix with every element made positive (exact for the box's corners).
+Bounds TransformBounds(const Matrix4x4& m, const Bounds& local);
 
 constexpr bool operator==(const Bounds& a, const Bounds& b) {
   return a.center == b.center && a.extents == b.extents;

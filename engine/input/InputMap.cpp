@@ -149,40 +149,35 @@ bool ReadButton(const Json& entry, size_t index, InputAxis& axis, std::string& e
 
 }  // namespace
 
-bool InputMap::Parse(std::string_view text, InputMap& out, std::string& error) {
-  Json root;
-  if (!ParseJsonText(text, root, error)) return false;
-  if (!root.is_object()) {
-    error = "the map must be a JSON object with \"axes\" and \"buttons\" lists";
-    return false;
-  }
+LoadResult<InputMap> InputMap::Parse(std::string_view text) {
+  using Result = LoadResult<InputMap>;
+  LoadResult<Json> parsed = ParseJsonText(text);
+  if (!parsed) return Result::Fail(parsed.Error());
+  const Json& root = parsed.Value();
+  if (!root.is_object())
+    return Result::Fail("the map must be a JSON object with \"axes\" and \"buttons\" lists");
   InputMap map;
   for (const auto& [field, value] : root.items()) {
-    if (field != "axes" && field != "buttons") {
-      error = fmt::format("unknown field \"{}\" (the map has \"axes\" and \"buttons\")", field);
-      return false;
-    }
-    if (!value.is_array()) {
-      error = fmt::format("\"{}\" must be a list", field);
-      return false;
-    }
+    if (field != "axes" && field != "buttons")
+      return Result::Fail(fmt::format("unknown field \"{}\" (the map has \"axes\" and \"buttons\")", field));
+    if (!value.is_array()) return Result::Fail(fmt::format("\"{}\" must be a list", field));
   }
+  std::string error;
   if (auto axes = root.find("axes"); axes != root.end()) {
     for (size_t i = 0; i < axes->size(); ++i) {
       InputAxis axis;
-      if (!ReadAxis((*axes)[i], i, axis, error)) return false;
+      if (!ReadAxis((*axes)[i], i, axis, error)) return Result::Fail(std::move(error));
       map.axes_.push_back(std::move(axis));
     }
   }
   if (auto buttons = root.find("buttons"); buttons != root.end()) {
     for (size_t i = 0; i < buttons->size(); ++i) {
       InputAxis axis;
-      if (!ReadButton((*buttons)[i], i, axis, error)) return false;
+      if (!ReadButton((*buttons)[i], i, axis, error)) return Result::Fail(std::move(error));
       map.axes_.push_back(std::move(axis));
     }
   }
-  out = std::move(map);
-  return true;
+  return Result::Ok(std::move(map));
 }
 
 InputMap InputMap::Load(const std::string& path) {
@@ -192,13 +187,12 @@ InputMap InputMap::Load(const std::string& path) {
     return Defaults();
   }
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  InputMap map;
-  std::string error;
-  if (!Parse(text, map, error)) {
-    log::Error("Input map '{}': {}; using the built-in defaults", path, error);
+  LoadResult<InputMap> map = Parse(text);
+  if (!map) {
+    log::Error("Input map '{}': {}; using the built-in defaults", path, map.Error());
     return Defaults();
   }
-  return map;
+  return std::move(map.Value());
 }
 
 }  // namespace engine

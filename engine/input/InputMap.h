@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LoadResult.h"
 #include "engine/input/InputAxis.h"
 
 namespace engine {
@@ -22,9 +23,9 @@ class InputMap {
   static const InputMap& Defaults();
   static std::string_view DefaultsText();
 
-  // Reads a map from JSON text. On failure `out` is untouched and `error` says where (line and
-  // column for syntax errors, the entry for anything else).
-  static bool Parse(std::string_view text, InputMap& out, std::string& error);
+  // Reads a map from JSON text. On failure the error says where (line and column for syntax
+  // errors, the entry for anything else).
+  static LoadResult<InputMap> Parse(std::string_view text);
   // Reads the file at `path`. A missing or malformed file is logged as an error naming it, and the
   // built-in defaults are returned so the game stays playable.
   static InputMap Load(const std::string& path);

@@ -58,10 +58,12 @@ std::string_view InputMap::DefaultsText() { return kDefaults; }
 
 const InputMap& InputMap::Defaults() {
   static const InputMap map = [] {
-    InputMap m;
-    std::string error;
-    if (!Parse(kDefaults, m, error)) log::Error("Input: the built-in input map does not read: {}", error);
-    return m;
+    LoadResult<InputMap> m = Parse(kDefaults);
+    if (!m) {
+      log::Error("Input: the built-in input map does not read: {}", m.Error());
+      return InputMap{};
+    }
+    return std::move(m.Value());
   }();
   return map;
 }

@@ -71,12 +71,12 @@ bool InputScript::Parse(std::string_view text, std::string_view name, std::strin
       return false;
     };
     if (ended) return fail("nothing may follow the \"end\" line");
-    Json j;
-    std::string syntax;
-    if (!ParseJsonText(line, j, syntax, lineNumber)) {
-      error = fmt::format("Input script '{}': {}", name, syntax);
+    LoadResult<Json> parsed = ParseJsonText(line, lineNumber);
+    if (!parsed) {
+      error = fmt::format("Input script '{}': {}", name, parsed.Error());
       return false;
     }
+    const Json& j = parsed.Value();
     if (!j.is_object()) return fail("each line must be a JSON object");
     auto frameField = j.find("frame");
     if (frameField == j.end() || !frameField->is_number_integer() || frameField->get<int64_t>() < 1 ||

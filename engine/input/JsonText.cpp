@@ -6,10 +6,10 @@
 
 namespace engine {
 
-bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error, size_t firstLine) {
+LoadResult<nlohmann::json> ParseJsonText(std::string_view text, size_t firstLine) {
+  using Result = LoadResult<nlohmann::json>;
   try {
-    out = nlohmann::json::parse(text.begin(), text.end());
-    return true;
+    return Result::Ok(nlohmann::json::parse(text.begin(), text.end()));
   } catch (const nlohmann::json::parse_error& e) {
     // e.byte counts the characters read, the offending one included.
     const size_t at = e.byte > 0 ? std::min<size_t>(e.byte - 1, text.size()) : 0;
@@ -25,8 +25,7 @@ bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& erro
       reason.remove_prefix(bracket + 2);
     if (const size_t colon = reason.find(": "); colon != std::string_view::npos)
       reason.remove_prefix(colon + 2);
-    error = fmt::format("line {}, column {}: {}", line, at - lineStart + 1, reason);
-    return false;
+    return Result::Fail(fmt::format("line {}, column {}: {}", line, at - lineStart + 1, reason));
   }
 }
 

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/LoadResult.h"
+
 namespace engine {
 
 // `firstLine` is the number of the text's first line in the file it comes from.
-bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error, size_t firstLine = 1);
+LoadResult<nlohmann::json> ParseJsonText(std::string_view text, size_t firstLine = 1);
 
 }  // namespace engine

@@ -55,8 +55,9 @@ bool CharacterController::Cast(const Vector3& from, const Vector3& to, Sweep& hi
   return true;
 }
 
-Vector3 CharacterController::Slide(Vector3 pos, Vector3 remaining, bool walls, uint32_t& flags) {
+bool CharacterController::Slide(Vector3& pos, Vector3 remaining, const SlideRules& rules, uint32_t& flags) {
   const float skin = std::max(skinWidth, 1e-3f);
+  const bool walls = rules.walls;
   for (int i = 0; i < kIterations; ++i) {
     const float length = remaining.Magnitude();
     if (length < 1e-6f) break;
@@ -71,6 +72,12 @@ Vector3 CharacterController::Slide(Vector3 pos, Vector3 remaining, bool walls, u
     Vector3 rest = remaining * (1.0f - travel / length);
     const Vector3 n = hit.normal;
     const bool walkable = Walkable(n);
+    if (rules.land && (walkable || OnLedge(hit, rules.feet))) {
+      flags |= kCollisionBelow;
+      return true;
+    }
+    // When landing, what it cannot stand on is slid down like any steep surface (the cast meets only
+    // surfaces facing the motion, so a downward pass never counts one as above).
     if (walkable) {
       flags |= kCollisionBelow;
     } else if (n.y < -0.5f) {
@@ -89,7 +96,7 @@ Vector3 CharacterController::Slide(Vector3 pos, Vector3 remaining, bool walls, u
     if (walls && !walkable) rest.y = std::min(rest.y, 0.0f);
     remaining = rest;
   }
-  return pos;
+  return false;
 }
 
 float CharacterController::HalfHeight() const {
@@ -131,37 +138,11 @@ uint32_t CharacterController::Move(const Vector3& delta) {
   // Step up first so low ledges are walked onto, then sideways, then down by as much again.
   const float stepUp = grounded_ && horizontal.SqrMagnitude() > 1e-12f ? std::max(stepOffset, 0.0f) : 0.0f;
   const float up = std::max(delta.y, 0.0f) + stepUp;
-  if (up > 0) pos = Slide(pos, Vector3::Up() * up, false, flags);
-  if (horizontal.SqrMagnitude() > 1e-12f) pos = Slide(pos, horizontal, true, flags);
+  if (up > 0) Slide(pos, Vector3::Up() * up, {}, flags);
+  if (horizontal.SqrMagnitude() > 1e-12f) Slide(pos, horizontal, {.walls = true}, flags);
   const float down = std::max(-delta.y, 0.0f) + stepUp;
-  bool grounded = false;
-  if (down > 0) {
-    Vector3 remaining = Vector3::Down() * down;
-    const float skin = std::max(skinWidth, 1e-3f);
-    for (int i = 0; i < kIterations; ++i) {
-      const float length = remaining.Magnitude();
-      if (length < 1e-6f) break;
-      Sweep hit;
-      if (!Cast(pos, pos + remaining, hit)) {
-        pos += remaining;
-        break;
-      }
-      const float travel = std::clamp(hit.distance - skin, 0.0f, length);
-      pos += remaining * (travel / length);
-      if (Walkable(hit.normal) || OnLedge(hit, start.y + offset.y - HalfHeight())) {
-        grounded = true;
-        flags |= kCollisionBelow;
-        break;
-      }
-      // Too steep to stand on: slide down along it.
-      flags |= kCollisionSides;
-      Vector3 rest = remaining * (1.0f - travel / length);
-      const float into = Vector3::Dot(rest, hit.normal);
-      if (into < 0) rest -= hit.normal * into;
-      remaining = rest;
-    }
-  }
-  grounded_ = grounded;
+  const float feet = start.y + offset.y - HalfHeight();
+  grounded_ = down > 0 && Slide(pos, Vector3::Down() * down, {.land = true, .feet = feet}, flags);
   flags_ = flags;
 
   self.SetPosition(pos - offset);

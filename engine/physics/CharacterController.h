@@ -56,8 +56,15 @@ class CharacterController : public Collider {
 
  private:
   struct Sweep;
-  // One pass of sweep-and-slide; `walls` treats steep surfaces as vertical walls.
-  Vector3 Slide(Vector3 from, Vector3 motion, bool walls, uint32_t& flags);
+  // How one pass of sweep-and-slide treats what it meets.
+  struct SlideRules {
+    bool walls = false;  // steep surfaces block like vertical walls (walking never climbs them)
+    bool land = false;   // stop on the first surface it can stand on
+    float feet = 0;      // with `land`: the height of the feet, for ledges within a step of them
+  };
+  // Sweeps from `pos` along `motion`, sliding along what it hits, and leaves `pos` where it ended;
+  // returns whether it landed (only with `rules.land`).
+  bool Slide(Vector3& pos, Vector3 motion, const SlideRules& rules, uint32_t& flags);
   bool Cast(const Vector3& from, const Vector3& to, Sweep& hit) const;
   bool Walkable(const Vector3& normal) const;
   bool OnLedge(const Sweep& hit, float feet) const;

@@ -32,49 +32,34 @@ void PhysicsSettings::IgnoreLayerCollision(int a, int b, bool ignore) {
   }
 }
 
-bool PhysicsSettings::Parse(std::string_view json, PhysicsSettings& out, std::string& error) {
+LoadResult<PhysicsSettings> PhysicsSettings::Parse(std::string_view json) {
+  using Result = LoadResult<PhysicsSettings>;
   const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    error = "not a JSON object";
-    return false;
-  }
+  if (doc.is_discarded() || !doc.is_object()) return Result::Fail("not a JSON object");
   PhysicsSettings s;
   if (auto it = doc.find("gravity"); it != doc.end()) {
     if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number()) {
-      error = "\"gravity\" must be an array of 3 numbers";
-      return false;
-    }
+        !(*it)[2].is_number())
+      return Result::Fail("\"gravity\" must be an array of 3 numbers");
     s.gravity = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
   }
   if (auto it = doc.find("queriesHitTriggers"); it != doc.end()) {
-    if (!it->is_boolean()) {
-      error = "\"queriesHitTriggers\" must be true or false";
-      return false;
-    }
+    if (!it->is_boolean()) return Result::Fail("\"queriesHitTriggers\" must be true or false");
     s.queriesHitTriggers = it->get<bool>();
   }
   if (auto it = doc.find("ignoredLayerPairs"); it != doc.end()) {
-    if (!it->is_array()) {
-      error = "\"ignoredLayerPairs\" must be an array of [a, b] pairs";
-      return false;
-    }
+    if (!it->is_array()) return Result::Fail("\"ignoredLayerPairs\" must be an array of [a, b] pairs");
     for (const auto& pair : *it) {
       if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
-          !pair[1].is_number_integer()) {
-        error = "\"ignoredLayerPairs\" must be an array of [a, b] pairs";
-        return false;
-      }
+          !pair[1].is_number_integer())
+        return Result::Fail("\"ignoredLayerPairs\" must be an array of [a, b] pairs");
       const int a = pair[0].get<int>(), b = pair[1].get<int>();
-      if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
-        error = fmt::format("layer pair [{}, {}] is out of range 0..31", a, b);
-        return false;
-      }
+      if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount)
+        return Result::Fail(fmt::format("layer pair [{}, {}] is out of range 0..31", a, b));
       s.IgnoreLayerCollision(a, b);
     }
   }
-  out = s;
-  return true;
+  return Result::Ok(s);
 }
 
 PhysicsSettings PhysicsSettings::Load(FileSystem& fs, const std::string& path) {
@@ -84,12 +69,12 @@ PhysicsSettings PhysicsSettings::Load(FileSystem& fs, const std::string& path) {
     log::Error("Physics settings {}: {}; using the defaults", path, error);
     return PhysicsSettings{};
   }
-  PhysicsSettings s;
-  if (!Parse(bytes, s, error)) {
-    log::Error("Physics settings {}: {}; using the defaults", path, error);
+  LoadResult<PhysicsSettings> parsed = Parse(bytes);
+  if (!parsed) {
+    log::Error("Physics settings {}: {}; using the defaults", path, parsed.Error());
     return PhysicsSettings{};
   }
-  return s;
+  return parsed.Value();
 }
 
 namespace {

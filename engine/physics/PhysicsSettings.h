@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/LoadResult.h"
 #include "engine/core/Vector3.h"
 
 namespace engine {
@@ -29,8 +30,8 @@ struct PhysicsSettings {
   // Bit j set when `layer` collides with layer j.
   uint32_t CollisionMask(int layer) const { return masks_[layer & 31]; }
 
-  // Parses the settings file format; false with a reason in `error` on bad input.
-  static bool Parse(std::string_view json, PhysicsSettings& out, std::string& error);
+  // Parses the settings file format; the reason on bad input.
+  static LoadResult<PhysicsSettings> Parse(std::string_view json);
   // The settings in `path`, or the defaults when there is no such file. A file that does not parse
   // is logged and gives the defaults.
   static PhysicsSettings Load(FileSystem& fs, const std::string& path);

@@ -1,11 +1,13 @@
 #pragma once
-// Internal to the physics layer: the Bullet objects behind one PhysicsWorld and the report records.
+// Internal to the physics layer: the Bullet objects behind one PhysicsWorld, the report records and
+// what the world's files share.
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsProxy.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -17,6 +19,13 @@ inline PhysicsProxy* ProxyOf(const btCollisionObject* object) {
 
 inline bool IdLess(ObjectId a, ObjectId b) {
   return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+}
+
+// Pose of `child` in the unscaled frame of `base`.
+inline void RelativePose(const SceneObject& base, const SceneObject& child, Vector3& p, Quaternion& r) {
+  const Quaternion inv = Quaternion::Inverse(base.Rotation());
+  p = inv * (child.Position() - base.Position());
+  r = inv * child.Rotation();
 }
 
 // Decides which broadphase pairs Bullet goes on to test: the layer matrix, the body a collider

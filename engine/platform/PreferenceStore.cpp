@@ -280,13 +280,12 @@ void PreferenceStore::Load() {
     MoveAside(fmt::format("cannot be read ({})", error));
     return;
   }
-  Entries loaded;
-  std::string reason;
-  if (!Parse(bytes, loaded, reason)) {
-    MoveAside(reason);
+  LoadResult<Entries> loaded = Parse(bytes);
+  if (!loaded) {
+    MoveAside(loaded.Error());
     return;
   }
-  entries_ = std::move(loaded);
+  entries_ = std::move(loaded.Value());
 }
 
 void PreferenceStore::MoveAside(const std::string& reason) {
@@ -311,32 +310,25 @@ void PreferenceStore::MoveAside(const std::string& reason) {
              error);
 }
 
-bool PreferenceStore::Parse(std::string_view bytes, Entries& entries, std::string& reason) {
+LoadResult<PreferenceStore::Entries> PreferenceStore::Parse(std::string_view bytes) {
+  using Result = LoadResult<Entries>;
+  Entries entries;
   try {
     const Json document = Json::parse(bytes);
-    if (!document.is_object()) {
-      reason = "is not a JSON object";
-      return false;
-    }
+    if (!document.is_object()) return Result::Fail("is not a JSON object");
     const auto format = document.find("format");
     if (format == document.end() || !format->is_number_integer() ||
-        format->get<std::int64_t>() != kFormatVersion) {
-      reason = fmt::format("has unsupported format version {} (expected {})",
-                           format == document.end() ? "<none>" : format->dump(), kFormatVersion);
-      return false;
-    }
+        format->get<std::int64_t>() != kFormatVersion)
+      return Result::Fail(fmt::format("has unsupported format version {} (expected {})",
+                                      format == document.end() ? "<none>" : format->dump(), kFormatVersion));
     const auto checksum = document.find("checksum");
     const auto items = document.find("entries");
     if (checksum == document.end() || !checksum->is_string() || items == document.end() ||
-        !items->is_object()) {
-      reason = "lacks a string \"checksum\" or an object \"entries\"";
-      return false;
-    }
+        !items->is_object())
+      return Result::Fail("lacks a string \"checksum\" or an object \"entries\"");
     for (const auto& [key, item] : items->items()) {
-      if (!item.is_object() || item.size() != 1) {
-        reason = fmt::format("has a malformed entry '{}'", key);
-        return false;
-      }
+      if (!item.is_object() || item.size() != 1)
+        return Result::Fail(fmt::format("has a malformed entry '{}'", key));
       const auto only = item.begin();
       const std::string& type = only.key();
       const Json& value = only.value();
@@ -352,20 +344,15 @@ bool PreferenceStore::Parse(std::string_view bytes, Entries& entries, std::strin
       } else if (type == "string" && value.is_string()) {
         inserted = entries.emplace(key, Value(value.get<std::string>())).second;
       }
-      if (!inserted) {
-        reason = fmt::format("has a malformed entry '{}'", key);
-        return false;
-      }
+      if (!inserted) return Result::Fail(fmt::format("has a malformed entry '{}'", key));
     }
     const std::string expected = ChecksumHex(EntriesToJson(entries).dump());
-    if (checksum->get<std::string>() != expected) {
-      reason = fmt::format("fails its checksum (stored {}, computed {})", checksum->dump(), expected);
-      return false;
-    }
-    return true;
+    if (checksum->get<std::string>() != expected)
+      return Result::Fail(
+          fmt::format("fails its checksum (stored {}, computed {})", checksum->dump(), expected));
+    return Result::Ok(std::move(entries));
   } catch (const std::exception& e) {
-    reason = fmt::format("is not valid JSON ({})", e.what());
-    return false;
+    return Result::Fail(fmt::format("is not valid JSON ({})", e.what()));
   }
 }
 

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/LoadResult.h"
 
 namespace engine {
 
@@ -69,7 +70,7 @@ class PreferenceStore {
   void Set(std::string_view key, T value);
   void Load();
   void MoveAside(const std::string& reason);
-  static bool Parse(std::string_view bytes, Entries& entries, std::string& reason);
+  static LoadResult<Entries> Parse(std::string_view bytes);
   static bool Serialize(const Entries& entries, std::string& text, std::string& reason);
 
   std::string path_;

@@ -47,11 +47,12 @@ bool SceneManager::LoadBuildList(std::string_view path) {
     log::Error("Build list {} not read: {}", path, reason);
     return false;
   }
-  Json json;
-  if (!ParseJson(text, json, reason)) {
-    log::Error("{}: malformed JSON at {}", path, reason);
+  LoadResult<Json> parsed = ParseJson(text);
+  if (!parsed) {
+    log::Error("{}: malformed JSON at {}", path, parsed.Error());
     return false;
   }
+  Json& json = parsed.Value();
   if (!json.is_object() || !json.contains("scenes") || !json["scenes"].is_array()) {
     log::Error("{}: expected {{\"scenes\": [{{\"name\": ..., \"path\": ...}}, ...]}}", path);
     return false;
@@ -93,11 +94,12 @@ bool SceneManager::Prepare(Pending& load) {
     log::Error("Scene \"{}\" ({}) not loaded: {}", entry.name, entry.path, reason);
     return false;
   }
-  Json json;
-  if (!ParseJson(text, json, reason)) {
-    log::Error("{}: malformed JSON at {}; scene \"{}\" not loaded", entry.path, reason, entry.name);
+  LoadResult<Json> parsed = ParseJson(text);
+  if (!parsed) {
+    log::Error("{}: malformed JSON at {}; scene \"{}\" not loaded", entry.path, parsed.Error(), entry.name);
     return false;
   }
+  Json& json = parsed.Value();
   if (!json.is_object() || !json.contains("objects")) {
     log::Error("{}: not a scene file (expected {{\"objects\": [...]}}); scene \"{}\" not loaded", entry.path,
                entry.name);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/assets/QualityLevel.h"
+#include "engine/core/Bounds.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -13,16 +14,6 @@
 
 namespace engine {
 namespace {
-
-Bounds TransformBounds(const Matrix4x4& m, const Bounds& local) {
-  Bounds world;
-  world.center = m.MultiplyPoint3x4(local.center);
-  const Vector3 e = local.extents;
-  world.extents = {Mathf::Abs(m.m[0]) * e.x + Mathf::Abs(m.m[4]) * e.y + Mathf::Abs(m.m[8]) * e.z,
-                   Mathf::Abs(m.m[1]) * e.x + Mathf::Abs(m.m[5]) * e.y + Mathf::Abs(m.m[9]) * e.z,
-                   Mathf::Abs(m.m[2]) * e.x + Mathf::Abs(m.m[6]) * e.y + Mathf::Abs(m.m[10]) * e.z};
-  return world;
-}
 
 Vector4 ColorTimes(const Color& c, float k, float w) { return {c.r * k, c.g * k, c.b * k, w}; }
 

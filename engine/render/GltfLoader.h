@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/LoadResult.h"
 #include "engine/core/Mesh.h"
-#include "engine/render/LoadResult.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 

@@ -30,16 +30,7 @@ Mesh* MeshRenderer::DrawnMesh() const {
 engine::Bounds MeshRenderer::Bounds() const {
   const Mesh* mesh = DrawnMesh();
   if (!mesh) return engine::Bounds(Owner().Position(), Vector3::Zero());
-  const Matrix4x4 m = Owner().LocalToWorldMatrix();
-  const engine::Bounds& local = mesh->GetBounds();
-  // The box around a transformed box: centre moves as a point, extents through the absolute matrix.
-  engine::Bounds world;
-  world.center = m.MultiplyPoint3x4(local.center);
-  const Vector3 e = local.extents;
-  world.extents = {Mathf::Abs(m.m[0]) * e.x + Mathf::Abs(m.m[4]) * e.y + Mathf::Abs(m.m[8]) * e.z,
-                   Mathf::Abs(m.m[1]) * e.x + Mathf::Abs(m.m[5]) * e.y + Mathf::Abs(m.m[9]) * e.z,
-                   Mathf::Abs(m.m[2]) * e.x + Mathf::Abs(m.m[6]) * e.y + Mathf::Abs(m.m[10]) * e.z};
-  return world;
+  return TransformBounds(Owner().LocalToWorldMatrix(), mesh->GetBounds());
 }
 
 bool MeshRenderer::IsVisible() const {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
-#include "engine/render/LoadResult.h"
+#include "engine/core/LoadResult.h"
 
 namespace engine {
 

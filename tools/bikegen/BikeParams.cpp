@@ -1,11 +1,12 @@
 #include "bikegen/BikeParams.h"
 
 #include "bikegen/ParamReader.h"
+#include "meshkit/GeneratorFiles.h"
 
 namespace bikegen {
 
-bool BikeParams::Parse(const engine::Json& json, const std::string& source, BikeParams& out,
-                       std::string& error) {
+engine::LoadResult<BikeParams> BikeParams::Parse(const engine::Json& json, const std::string& source) {
+  using Result = engine::LoadResult<BikeParams>;
   BikeParams p;
   ParamReader r(json, source);
   p.name = r.Text("name", p.name);
@@ -38,19 +39,18 @@ bool BikeParams::Parse(const engine::Json& json, const std::string& source, Bike
   p.rim = r.Colour("rim", p.rim);
   p.headlight = r.Colour("headlight", p.headlight, 10);
   p.tailLight = r.Colour("tailLight", p.tailLight, 10);
-  if (!r.Finish(error)) return false;
+  std::string error;
+  if (!r.Finish(error)) return Result::Fail(std::move(error));
   // The swing arm must reach back to the rear axle and the pivot must sit behind the engine.
-  if (p.pivotZ <= -0.5f * p.wheelbase + 0.2f) {
-    error = source + ": \"pivotZ\" leaves the swing arm shorter than 0.2 m";
-    return false;
-  }
-  out = p;
-  return true;
+  if (p.pivotZ <= -0.5f * p.wheelbase + 0.2f)
+    return Result::Fail(source + ": \"pivotZ\" leaves the swing arm shorter than 0.2 m");
+  return Result::Ok(p);
 }
 
-bool BikeParams::Load(const std::string& path, BikeParams& out, std::string& error) {
-  engine::Json json;
-  return ParamReader::LoadFile(path, json, error) && Parse(json, path, out, error);
+engine::LoadResult<BikeParams> BikeParams::Load(const std::string& path) {
+  const engine::LoadResult<engine::Json> json = meshkit::ReadJsonFile(path);
+  if (!json) return engine::LoadResult<BikeParams>::Fail(json.Error());
+  return Parse(json.Value(), path);
 }
 
 }  // namespace bikegen

@@ -5,6 +5,7 @@
 
 #include "engine/assets/ContentJson.h"
 #include "engine/core/Color.h"
+#include "engine/core/LoadResult.h"
 
 namespace bikegen {
 
@@ -31,10 +32,10 @@ struct BikeParams {
       tyre{0.02f, 0.02f, 0.02f}, rim{0.7f, 0.7f, 0.72f}, headlight{3.5f, 3.4f, 3.0f},
       tailLight{3.0f, 0.1f, 0.06f};
 
-  // Reads `json` over the defaults; false with the reason when a value is missing its range or a key
-  // is unknown.
-  static bool Parse(const engine::Json& json, const std::string& source, BikeParams& out, std::string& error);
-  static bool Load(const std::string& path, BikeParams& out, std::string& error);
+  // Reads `json` over the defaults; the reason when a value is outside its range or a key is
+  // unknown.
+  static engine::LoadResult<BikeParams> Parse(const engine::Json& json, const std::string& source);
+  static engine::LoadResult<BikeParams> Load(const std::string& path);
 };
 
 }  // namespace bikegen

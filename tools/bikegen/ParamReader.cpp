@@ -3,20 +3,12 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
-
-#include "meshkit/GeneratorFiles.h"
 
 namespace bikegen {
 
 ParamReader::ParamReader(const engine::Json& json, std::string source)
     : json_(json), source_(std::move(source)) {
   if (!json_.is_object()) Fail("the file must hold one JSON object");
-}
-
-bool ParamReader::LoadFile(const std::string& path, engine::Json& out, std::string& error) {
-  return meshkit::ReadJsonFile(path, out, error);
 }
 
 void ParamReader::Fail(const std::string& text) {

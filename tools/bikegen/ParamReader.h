@@ -14,9 +14,6 @@ class ParamReader {
  public:
   ParamReader(const engine::Json& json, std::string source);
 
-  // Reads and parses a parameter file (comments allowed).
-  static bool LoadFile(const std::string& path, engine::Json& out, std::string& error);
-
   // A number in [min, max]; `fallback` when the key is missing.
   float Number(const std::string& key, float fallback, float min, float max);
   int Count(const std::string& key, int fallback, int min, int max);

@@ -1,11 +1,12 @@
 #include "bikegen/TrailerParams.h"
 
 #include "bikegen/ParamReader.h"
+#include "meshkit/GeneratorFiles.h"
 
 namespace bikegen {
 
-bool TrailerParams::Parse(const engine::Json& json, const std::string& source, TrailerParams& out,
-                          std::string& error) {
+engine::LoadResult<TrailerParams> TrailerParams::Parse(const engine::Json& json, const std::string& source) {
+  using Result = engine::LoadResult<TrailerParams>;
   TrailerParams p;
   ParamReader r(json, source);
   p.name = r.Text("name", p.name);
@@ -34,24 +35,21 @@ bool TrailerParams::Parse(const engine::Json& json, const std::string& source, T
   p.rim = r.Colour("rim", p.rim);
   p.tailLight = r.Colour("tailLight", p.tailLight, 10);
   p.markerLight = r.Colour("markerLight", p.markerLight, 10);
-  if (!r.Finish(error)) return false;
+  std::string error;
+  if (!r.Finish(error)) return Result::Fail(std::move(error));
   // The leg stands on the drawbar: it must not sit behind the box's front wall.
-  if (p.legSetback >= p.drawbarLength - 0.05f) {
-    error = source + ": \"legSetback\" puts the support leg off the drawbar";
-    return false;
-  }
+  if (p.legSetback >= p.drawbarLength - 0.05f)
+    return Result::Fail(source + ": \"legSetback\" puts the support leg off the drawbar");
   // The tyres run beside the box, so they must clear its walls.
-  if (0.5f * (p.track - p.tyreWidth) < 0.5f * p.boxWidth + 0.02f) {
-    error = source + ": \"track\" puts the tyres into the box's walls";
-    return false;
-  }
-  out = p;
-  return true;
+  if (0.5f * (p.track - p.tyreWidth) < 0.5f * p.boxWidth + 0.02f)
+    return Result::Fail(source + ": \"track\" puts the tyres into the box's walls");
+  return Result::Ok(p);
 }
 
-bool TrailerParams::Load(const std::string& path, TrailerParams& out, std::string& error) {
-  engine::Json json;
-  return ParamReader::LoadFile(path, json, error) && Parse(json, path, out, error);
+engine::LoadResult<TrailerParams> TrailerParams::Load(const std::string& path) {
+  const engine::LoadResult<engine::Json> json = meshkit::ReadJsonFile(path);
+  if (!json) return engine::LoadResult<TrailerParams>::Fail(json.Error());
+  return Parse(json.Value(), path);
 }
 
 }  // namespace bikegen

@@ -5,6 +5,7 @@
 
 #include "engine/assets/ContentJson.h"
 #include "engine/core/Color.h"
+#include "engine/core/LoadResult.h"
 
 namespace bikegen {
 
@@ -28,9 +29,8 @@ struct TrailerParams {
       tyre{0.02f, 0.02f, 0.02f}, rim{0.55f, 0.55f, 0.57f}, tailLight{3.0f, 0.1f, 0.06f},
       markerLight{2.6f, 2.6f, 2.5f};
 
-  static bool Parse(const engine::Json& json, const std::string& source, TrailerParams& out,
-                    std::string& error);
-  static bool Load(const std::string& path, TrailerParams& out, std::string& error);
+  static engine::LoadResult<TrailerParams> Parse(const engine::Json& json, const std::string& source);
+  static engine::LoadResult<TrailerParams> Load(const std::string& path);
 };
 
 }  // namespace bikegen

@@ -37,14 +37,19 @@ int main(int argc, char** argv) {
   if (trailerFile.empty())
     trailerFile = (root / "../tools/bikegen/BoxTrailer.json").lexically_normal().string();
 
-  std::string error;
-  bikegen::BikeParams bike;
-  bikegen::TrailerParams trailer;
-  if (!bikegen::BikeParams::Load(bikeFile, bike, error) ||
-      !bikegen::TrailerParams::Load(trailerFile, trailer, error)) {
-    fmt::print(stderr, "zavrin-bikegen: {}\n", error);
+  const engine::LoadResult<bikegen::BikeParams> loadedBike = bikegen::BikeParams::Load(bikeFile);
+  if (!loadedBike) {
+    fmt::print(stderr, "zavrin-bikegen: {}\n", loadedBike.Error());
     return 1;
   }
+  const engine::LoadResult<bikegen::TrailerParams> loadedTrailer = bikegen::TrailerParams::Load(trailerFile);
+  if (!loadedTrailer) {
+    fmt::print(stderr, "zavrin-bikegen: {}\n", loadedTrailer.Error());
+    return 1;
+  }
+  const bikegen::BikeParams& bike = loadedBike.Value();
+  const bikegen::TrailerParams& trailer = loadedTrailer.Value();
+  std::string error;
   const bikegen::VehicleWriter writer(assets);
   bikegen::WriteReport report;
   if (!writer.Write(bikegen::MotorbikeModel(bike).Build(),

@@ -101,8 +101,12 @@ bool CarGenerator::GenerateAll(const std::string& carsDir, const std::string& tu
   std::sort(files.begin(), files.end());
   bool found = onlyId.empty();
   for (const fs::path& f : files) {
-    CarParams params;
-    if (!LoadCarParams(f.string(), params, error)) return false;
+    engine::LoadResult<CarParams> loaded = LoadCarParams(f.string());
+    if (!loaded) {
+      error = loaded.Error();
+      return false;
+    }
+    const CarParams& params = loaded.Value();
     if (!onlyId.empty() && params.id != onlyId) continue;
     found = true;
     DesignerValues values = defaults;

@@ -60,16 +60,12 @@ const char* StyleName(BodyStyle style) {
   return "?";
 }
 
-bool ParseCarParams(const engine::Json& json, CarParams& out, std::string& error) {
-  if (!json.is_object()) {
-    error = "expected an object";
-    return false;
-  }
+engine::LoadResult<CarParams> ParseCarParams(const engine::Json& json) {
+  using Result = engine::LoadResult<CarParams>;
+  if (!json.is_object()) return Result::Fail("expected an object");
   CarParams p;
-  if (!json.contains("id") || !json["id"].is_string() || json["id"].get<std::string>().empty()) {
-    error = "\"id\" must be a non-empty string";
-    return false;
-  }
+  if (!json.contains("id") || !json["id"].is_string() || json["id"].get<std::string>().empty())
+    return Result::Fail("\"id\" must be a non-empty string");
   p.id = json["id"].get<std::string>();
   p.displayName = json.value("name", p.id);
   const std::string style = json.value("style", "");
@@ -80,19 +76,14 @@ bool ParseCarParams(const engine::Json& json, CarParams& out, std::string& error
       known = true;
     }
   }
-  if (!known) {
-    error = fmt::format("\"style\" \"{}\" is not one of hatchback, saloon, pickup, van, coupe", style);
-    return false;
-  }
-  if (!json.contains("doors") || !json["doors"].is_number_integer()) {
-    error = "\"doors\" must be an integer";
-    return false;
-  }
+  if (!known)
+    return Result::Fail(
+        fmt::format("\"style\" \"{}\" is not one of hatchback, saloon, pickup, van, coupe", style));
+  if (!json.contains("doors") || !json["doors"].is_number_integer())
+    return Result::Fail("\"doors\" must be an integer");
   p.doors = json["doors"].get<int>();
-  if (p.doors != 2 && p.doors != 4) {
-    error = fmt::format("\"doors\" is {}; side doors come as 2 or 4", p.doors);
-    return false;
-  }
+  if (p.doors != 2 && p.doors != 4)
+    return Result::Fail(fmt::format("\"doors\" is {}; side doors come as 2 or 4", p.doors));
   p.spoiler = json.value("spoiler", false);
   p.slidingDoor = json.value("slidingDoor", false);
   p.midEngine = json.value("midEngine", false);
@@ -120,11 +111,12 @@ bool ParseCarParams(const engine::Json& json, CarParams& out, std::string& error
                 {"roofRear", &p.roofRear},
                 {"tumblehome", &p.tumblehome},
                 {"planRoundness", &p.planRoundness}};
+  std::string error;
   for (const auto& f : floats)
-    if (!ReadFloat(json, f.key, *f.value, error)) return false;
+    if (!ReadFloat(json, f.key, *f.value, error)) return Result::Fail(std::move(error));
   if (!ReadColor(json, "paint", p.paint, error) || !ReadColor(json, "trim", p.trim, error) ||
       !ReadColor(json, "rim", p.rim, error))
-    return false;
+    return Result::Fail(std::move(error));
 
   // The checks the generator relies on: every check names the rule it guards.
   const float rear = p.length - p.wheelbase - p.frontOverhang;
@@ -152,25 +144,18 @@ bool ParseCarParams(const engine::Json& json, CarParams& out, std::string& error
       {p.tumblehome >= 0 && p.tumblehome < 0.5f, "tumblehome must be in [0, 0.5)"},
       {p.planRoundness >= 2, "planRoundness must be at least 2"},
   };
-  for (const auto& r : rules) {
-    if (!r.ok) {
-      error = r.what;
-      return false;
-    }
-  }
-  out = std::move(p);
-  return true;
+  for (const auto& r : rules)
+    if (!r.ok) return Result::Fail(r.what);
+  return Result::Ok(std::move(p));
 }
 
-bool LoadCarParams(const std::string& path, CarParams& out, std::string& error) {
-  engine::Json json;
-  if (!meshkit::ReadJsonFile(path, json, error)) return false;
-  std::string reason;
-  if (!ParseCarParams(json, out, reason)) {
-    error = fmt::format("{}: {}", path, reason);
-    return false;
-  }
-  return true;
+engine::LoadResult<CarParams> LoadCarParams(const std::string& path) {
+  using Result = engine::LoadResult<CarParams>;
+  const engine::LoadResult<engine::Json> json = meshkit::ReadJsonFile(path);
+  if (!json) return Result::Fail(json.Error());
+  Result params = ParseCarParams(json.Value());
+  if (!params) return Result::Fail(fmt::format("{}: {}", path, params.Error()));
+  return params;
 }
 
 }  // namespace cargen

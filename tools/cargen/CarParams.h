@@ -5,6 +5,7 @@
 
 #include "engine/assets/ContentJson.h"
 #include "engine/core/Color.h"
+#include "engine/core/LoadResult.h"
 
 namespace cargen {
 
@@ -45,8 +46,8 @@ struct CarParams {
 
 const char* StyleName(BodyStyle style);
 
-// Reads and checks a parameter file's JSON; false with the reason in `error`.
-bool ParseCarParams(const engine::Json& json, CarParams& out, std::string& error);
-bool LoadCarParams(const std::string& path, CarParams& out, std::string& error);
+// Reads and checks a parameter file's JSON, or says what is wrong with it.
+engine::LoadResult<CarParams> ParseCarParams(const engine::Json& json);
+engine::LoadResult<CarParams> LoadCarParams(const std::string& path);
 
 }  // namespace cargen

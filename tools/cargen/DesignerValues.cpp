@@ -84,10 +84,13 @@ bool DesignerValues::ReadTemplate(const engine::Json& file, std::string& error) 
 }
 
 bool DesignerValues::LoadTemplate(const std::string& path, std::string& error) {
-  engine::Json json;
-  if (!meshkit::ReadJsonFile(path, json, error)) return false;
+  const engine::LoadResult<engine::Json> json = meshkit::ReadJsonFile(path);
+  if (!json) {
+    error = json.Error();
+    return false;
+  }
   std::string reason;
-  if (!ReadTemplate(json, reason)) {
+  if (!ReadTemplate(json.Value(), reason)) {
     error = fmt::format("{}: {}", path, reason);
     return false;
   }
@@ -135,10 +138,13 @@ bool DesignerValues::ApplyTuning(const engine::Json& tuning, std::string& error)
 }
 
 bool DesignerValues::LoadTuning(const std::string& path, std::string& error) {
-  engine::Json json;
-  if (!meshkit::ReadJsonFile(path, json, error)) return false;
+  const engine::LoadResult<engine::Json> json = meshkit::ReadJsonFile(path);
+  if (!json) {
+    error = json.Error();
+    return false;
+  }
   std::string reason;
-  if (!ApplyTuning(json, reason)) {
+  if (!ApplyTuning(json.Value(), reason)) {
     error = fmt::format("{}: {}", path, reason);
     return false;
   }

@@ -8,20 +8,15 @@
 
 namespace meshkit {
 
-bool ReadJsonFile(const std::string& path, engine::Json& out, std::string& error) {
+engine::LoadResult<engine::Json> ReadJsonFile(const std::string& path) {
+  using Result = engine::LoadResult<engine::Json>;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be read", path);
-    return false;
-  }
+  if (!in) return Result::Fail(fmt::format("{}: cannot be read", path));
   std::stringstream text;
   text << in.rdbuf();
-  std::string reason;
-  if (!engine::ParseJson(text.str(), out, reason)) {
-    error = fmt::format("{}: malformed JSON at {}", path, reason);
-    return false;
-  }
-  return true;
+  Result parsed = engine::ParseJson(text.str());
+  if (!parsed) return Result::Fail(fmt::format("{}: malformed JSON at {}", path, parsed.Error()));
+  return parsed;
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {

@@ -6,8 +6,8 @@
 
 namespace meshkit {
 
-// A file holding JSON. False with "<path>: cannot be read" or "<path>: malformed JSON at <where>".
-bool ReadJsonFile(const std::string& path, engine::Json& out, std::string& error);
+// A file holding JSON, or "<path>: cannot be read" or "<path>: malformed JSON at <where>".
+engine::LoadResult<engine::Json> ReadJsonFile(const std::string& path);
 
 // Writes `text` as the whole file, creating its folder. False with "<path>: cannot be written".
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error);

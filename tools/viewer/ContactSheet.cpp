@@ -12,18 +12,17 @@ constexpr int kGap = 8;
 constexpr unsigned char kBackground = 24;
 }  // namespace
 
-bool ReadPicture(const std::string& path, Picture& out, std::string& reason) {
+engine::LoadResult<Picture> ReadPicture(const std::string& path) {
   int w = 0, h = 0, channels = 0;
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 3);
-  if (!data) {
-    reason = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
-    return false;
-  }
+  if (!data)
+    return engine::LoadResult<Picture>::Fail(stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
+  Picture out;
   out.width = w;
   out.height = h;
   out.rgb.assign(data, data + static_cast<size_t>(w) * h * 3);
   stbi_image_free(data);
-  return true;
+  return engine::LoadResult<Picture>::Ok(std::move(out));
 }
 
 Picture ComposeSheet(const std::vector<Picture>& pictures, int columns, int shrink,

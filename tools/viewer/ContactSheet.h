@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LoadResult.h"
+
 namespace viewer {
 
 struct Picture {
@@ -12,8 +14,8 @@ struct Picture {
   std::vector<unsigned char> rgb;  // width x height x 3, top row first
 };
 
-// Reads a PNG as RGB. False with the reason when it cannot.
-bool ReadPicture(const std::string& path, Picture& out, std::string& reason);
+// Reads a PNG as RGB, or says why it cannot.
+engine::LoadResult<Picture> ReadPicture(const std::string& path);
 
 // The pictures shrunk by `shrink` (1, 2, 3, ...) into `columns` columns. Pictures of other sizes than
 // the first are left out, named in `skipped`.

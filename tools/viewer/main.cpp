@@ -206,9 +206,11 @@ int main(int argc, char** argv) {
   if (!sheet.empty() && !shots.empty()) {
     std::vector<viewer::Picture> pictures(shots.size());
     for (size_t i = 0; i < shots.size(); ++i) {
-      std::string reason;
-      if (!viewer::ReadPicture(shots[i], pictures[i], reason)) {
-        engine::log::Error("zavrin-viewer: {}: {}", shots[i], reason);
+      engine::LoadResult<viewer::Picture> picture = viewer::ReadPicture(shots[i]);
+      if (picture) {
+        pictures[i] = std::move(picture.Value());
+      } else {
+        engine::log::Error("zavrin-viewer: {}: {}", shots[i], picture.Error());
         ++failures;
       }
     }

@@ -139,15 +139,13 @@ TEST_F(AssetStoreTest, OtherKindsComeFromRegisteredLoaders) {
   folder.Write("meshes/Quad.tri", "4 2");
   folder.Write("meshes/Car.fbx", "{}");  // a format nothing reads
   // A toy format: vertex count and triangle count.
-  engine::AssetLoaders::Register(".tri", [](const engine::AssetLoadRequest& request, std::string& error) {
+  engine::AssetLoaders::Register(".tri", [](const engine::AssetLoadRequest& request) {
     int vertices = 0, triangles = 0;
-    if (std::sscanf(request.text.c_str(), "%d %d", &vertices, &triangles) != 2) {
-      error = "bad header";
-      return std::unique_ptr<engine::Asset>();
-    }
+    if (std::sscanf(request.text.c_str(), "%d %d", &vertices, &triangles) != 2)
+      return engine::LoadedAsset::Fail("bad header");
     auto mesh = std::make_unique<engine::Mesh>();
     mesh->SetVertices(std::vector<engine::Vector3>(static_cast<size_t>(vertices)));
-    return std::unique_ptr<engine::Asset>(std::move(mesh));
+    return engine::LoadedAsset::Ok(std::move(mesh));
   });
   engine::ScopedAssetStore scope(store);
   engine::Runtime runtime;

@@ -142,18 +142,16 @@ TEST(AudioClipWav, DecodesPcmAndFloatAndRefusesWhatItCannotPlay) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    engine::PcmData pcm;
-    std::string error;
-    const bool ok = engine::DecodeWav(row.file, pcm, error);
+    const engine::LoadResult<engine::PcmData> pcm = engine::DecodeWav(row.file);
     if (row.error) {
-      EXPECT_FALSE(ok);
-      EXPECT_THAT(error, ::testing::HasSubstr(row.error));
+      EXPECT_FALSE(pcm.Ok());
+      EXPECT_THAT(pcm.Error(), ::testing::HasSubstr(row.error));
       continue;
     }
-    ASSERT_TRUE(ok) << error;
-    EXPECT_EQ(pcm.channels, row.channels);
-    EXPECT_EQ(pcm.frequency, row.frequency);
-    EXPECT_EQ(pcm.samples, row.samples);
+    ASSERT_TRUE(pcm.Ok()) << pcm.Error();
+    EXPECT_EQ(pcm->channels, row.channels);
+    EXPECT_EQ(pcm->frequency, row.frequency);
+    EXPECT_EQ(pcm->samples, row.samples);
   }
 }
 

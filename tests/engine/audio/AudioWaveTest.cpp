@@ -104,9 +104,11 @@ Render RenderInChild(const std::string& testName, const std::string& job) {
                log);
   r.childLog = ReadText(log);
   const std::string bytes = ReadText(wav);
-  std::string error;
-  if (!engine::DecodeWav({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, r.pcm, error))
-    r.childLog += "\n(wave file: " + error + ")";
+  auto pcm = engine::DecodeWav({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  if (pcm)
+    r.pcm = std::move(pcm.Value());
+  else
+    r.childLog += "\n(wave file: " + pcm.Error() + ")";
   fs::remove_all(dir);
   return r;
 }

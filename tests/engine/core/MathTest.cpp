@@ -741,6 +741,36 @@ TEST(MathBounds, IntersectRayReportsEntryDistance) {
   EXPECT_TRUE(Near(ray.GetPoint(10), {1, 6, 8}));
 }
 
+// The box around a transformed box must be the box around its eight transformed corners: a rotation
+// that mixes axes, a mirror and an offset centre each break a formula that gets one part wrong.
+TEST(MathBounds, TransformedBoxEnclosesItsCornersExactly) {
+  const Bounds local({0.5f, -1, 2}, {2, 4, 1});
+  struct Case {
+    const char* what;
+    Matrix4x4 m;
+  };
+  const std::vector<Case> cases = {
+      {"identity", Matrix4x4::Identity()},
+      {"translation only", Matrix4x4::Translate({3, -2, 7})},
+      {"quarter turn about y swaps x and z",
+       Matrix4x4::TRS({1, 0, 0}, Quaternion::Euler(0, 90, 0), {1, 1, 1})},
+      {"tilted, stretched and moved",
+       Matrix4x4::TRS({-4, 2, 1}, Quaternion::Euler(30, 45, -20), {2, 0.5f, 3})},
+      {"mirrored along x", Matrix4x4::TRS({0, 1, 0}, Quaternion::Euler(0, 0, 35), {-1.5f, 1, 1})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vector3 lo = local.Min(), hi = local.Max();
+    Bounds expected(c.m.MultiplyPoint3x4(lo), Vector3::Zero());
+    for (int corner = 1; corner < 8; ++corner)
+      expected.Encapsulate(c.m.MultiplyPoint3x4(
+          {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z}));
+    const Bounds world = TransformBounds(c.m, local);
+    EXPECT_TRUE(Near(world.center, expected.center, 1e-4f));
+    EXPECT_TRUE(Near(world.extents, expected.extents, 1e-4f));
+  }
+}
+
 // --- Rect, Color ---------------------------------------------------------------------------------
 
 TEST(MathRect, EdgesAndHalfOpenContainment) {

@@ -13,9 +13,7 @@ using engine::Input;
 using engine::KeyCode;
 
 TEST(InputAxes, KeysSmoothAndSnapSticksLoseTheDeadZoneMouseScales) {
-  engine::InputMap map;
-  std::string error;
-  ASSERT_TRUE(engine::InputMap::Parse(R"({"axes": [
+  engine::LoadResult<engine::InputMap> parsed = engine::InputMap::Parse(R"({"axes": [
     {"name": "Snappy", "negative": ["A"], "positive": ["D"], "gravity": 2, "sensitivity": 4, "snap": true},
     {"name": "Smooth", "negative": ["A"], "positive": ["D"], "gravity": 2, "sensitivity": 4},
     {"name": "Flipped", "negative": ["A"], "positive": ["D"], "gravity": 2, "sensitivity": 4, "invert": true},
@@ -23,9 +21,9 @@ TEST(InputAxes, KeysSmoothAndSnapSticksLoseTheDeadZoneMouseScales) {
     {"name": "Half", "gamepadAxis": "LeftX", "dead": 0.2, "sensitivity": 0.5, "invert": true},
     {"name": "Look", "mouseAxis": "X", "sensitivity": 0.5},
     {"name": "Zoom", "mouseAxis": "ScrollWheel"}
-  ]})",
-                                      map, error))
-      << error;
+  ]})");
+  ASSERT_TRUE(parsed.Ok()) << parsed.Error();
+  const engine::InputMap& map = parsed.Value();
   test::InputRig rig(map);
 
   // Frames of 0.1 s: keys move 0.4 towards their target and fall back 0.2 per frame.

@@ -116,7 +116,7 @@ TEST_F(PhysicsBodies, CenterOfMassCanBeSetAndDragSlowsTheBody) {
   body->drag = 1.0f;
   body->SetVelocity({10, 0, 0});
   Step();
-  // One step of Unity-style drag: v / (1 + drag dt).
+  // Drag scales the velocity by 1 / (1 + drag dt) each step: 10 / (1 + 1 * 0.02) after one.
   EXPECT_NEAR(body->Velocity().x, 10.0f / 1.02f, 1e-3f);
   // The object pose is still the object's, not the centre of mass frame's.
   EXPECT_NEAR(box->Position().y, 10.0f, 1e-4f);

@@ -1,5 +1,5 @@
 // The character controller walking on flat ground, up a walkable ramp, against a steep one and
-// against a wall.
+// against a wall, and landing on a floor, an edge and a steep ramp.
 #include <cmath>
 
 #include "PhysicsTestContext.h"
@@ -92,6 +92,54 @@ TEST_F(PhysicsCharacter, StepsOntoLowLedges) {
   Simulate(3.0f);
   EXPECT_GT(walker->Position().x, 4.0f);
   EXPECT_NEAR(walker->Position().y - 1.0f, 0.2f, 0.05f);
+}
+
+// Falling onto something: it stops on what it can stand on, an edge included when the surface past
+// the edge is walkable, and slides down what is too steep.
+TEST_F(PhysicsCharacter, LandsWhereItCanStandAndSlidesDownTheRest) {
+  struct Case {
+    const char* what;
+    Vector3 feet;  // where it is dropped from
+    bool grounded;
+  };
+  // The block's top edge is at x = 1, y = 1. Dropped with its axis 0.42 m past it, the capsule's
+  // lower half meets the edge with a normal 57 degrees from up: steeper than the slope limit.
+  const Case cases[] = {
+      {"flat floor", {-6, 0.5f, 0}, true},
+      {"block edge, walkable top beyond it", {1.42f, 1.5f, 0}, true},
+      {"60 degree ramp", {4, 4.5f, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::SceneObject* floor = CreateFloor(-20.0f);
+    engine::SceneObject* flat = CreateBox({-6, -0.5f, 0}, {4, 1, 6}, 0.0f, "Flat");
+    engine::SceneObject* block = CreateBox({0, 0.5f, 0}, {2, 1, 6}, 0.0f, "Block");
+    CreateRamp(60);
+    engine::SceneObject* walker = CreateWalker(c.feet);
+    walker->GetComponent<Walker>()->speed = Vector3::Zero();
+    auto* cc = walker->GetComponent<engine::CharacterController>();
+    Simulate(0.5f);
+    const Vector3 at = walker->Position();
+    Simulate(0.2f);
+    const Vector3 later = walker->Position();
+    EXPECT_EQ(cc->IsGrounded(), c.grounded);
+    if (c.grounded) {
+      EXPECT_TRUE(cc->Flags() & engine::kCollisionBelow);
+      // At rest where it landed.
+      EXPECT_NEAR(later.x, c.feet.x, 1e-3f);
+      EXPECT_NEAR(later.y, at.y, 1e-3f);
+      EXPECT_LT(later.y - 1.0f, c.feet.y);
+    } else {
+      EXPECT_TRUE(cc->Flags() & engine::kCollisionSides);
+      EXPECT_FALSE(cc->Flags() & engine::kCollisionBelow);
+      // On its way down the ramp towards its foot at x = 2, and still on it.
+      EXPECT_LT(later.x, at.x - 0.05f);
+      EXPECT_LT(at.x, c.feet.x);
+      EXPECT_GT(later.y - 1.0f, 0.0f);
+    }
+    for (engine::SceneObject* o : {walker, floor, flat, block, scene.Find("Ramp")})
+      runtime.DestroyImmediate(o);
+  }
 }
 
 }  // namespace

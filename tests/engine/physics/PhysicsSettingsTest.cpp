@@ -15,12 +15,10 @@ namespace {
 using engine::PhysicsSettings;
 
 TEST(PhysicsSettings, ParsesGravityAndIgnoredPairs) {
-  PhysicsSettings s;
-  std::string error;
-  ASSERT_TRUE(PhysicsSettings::Parse(
-      R"({"gravity": [0, -20, 1], "ignoredLayerPairs": [[8, 9], [10, 10]], "queriesHitTriggers": false})", s,
-      error))
-      << error;
+  const engine::LoadResult<PhysicsSettings> parsed = PhysicsSettings::Parse(
+      R"({"gravity": [0, -20, 1], "ignoredLayerPairs": [[8, 9], [10, 10]], "queriesHitTriggers": false})");
+  ASSERT_TRUE(parsed.Ok()) << parsed.Error();
+  const PhysicsSettings& s = parsed.Value();
   EXPECT_FLOAT_EQ(s.gravity.y, -20.0f);
   EXPECT_FLOAT_EQ(s.gravity.z, 1.0f);
   EXPECT_FALSE(s.queriesHitTriggers);
@@ -45,12 +43,9 @@ TEST(PhysicsSettings, RefusesBadFiles) {
       {R"({"queriesHitTriggers": 1})", "\"queriesHitTriggers\" must be true or false"},
   };
   for (const Case& c : cases) {
-    PhysicsSettings s;
-    s.gravity = {1, 2, 3};
-    std::string error;
-    EXPECT_FALSE(PhysicsSettings::Parse(c.json, s, error)) << c.json;
-    EXPECT_EQ(error, c.reason);
-    EXPECT_FLOAT_EQ(s.gravity.x, 1.0f);  // left as it was
+    const engine::LoadResult<PhysicsSettings> parsed = PhysicsSettings::Parse(c.json);
+    EXPECT_FALSE(parsed.Ok()) << c.json;
+    EXPECT_EQ(parsed.Error(), c.reason);
   }
 }
 

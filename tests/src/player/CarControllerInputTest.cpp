@@ -35,16 +35,13 @@ class CarInput : public test::PlayerRig {
   // Keys of the steering and vertical axes react at once, the vertical gamepad axis has no dead
   // zone: a frame's keys or stick are that frame's value.
   void UseInstantAxes() {
-    engine::InputMap map;
-    std::string error;
-    ASSERT_TRUE(engine::InputMap::Parse(R"({"axes": [
+    engine::LoadResult<engine::InputMap> map = engine::InputMap::Parse(R"({"axes": [
       {"name": "Horizontal", "negative": ["A"], "positive": ["D"], "gravity": 1000, "sensitivity": 1000, "snap": true},
       {"name": "Vertical", "gamepadAxis": "LeftY", "dead": 0},
       {"name": "Mouse X", "mouseAxis": "X"},
-      {"name": "Mouse Y", "mouseAxis": "Y"}]})",
-                                        map, error))
-        << error;
-    input.SetMap(std::move(map));
+      {"name": "Mouse Y", "mouseAxis": "Y"}]})");
+    ASSERT_TRUE(map.Ok()) << map.Error();
+    input.SetMap(std::move(map.Value()));
   }
 
   CarController* car = nullptr;

@@ -11,10 +11,9 @@
 namespace {
 
 engine::Json Parse(const std::string& text) {
-  engine::Json j;
-  std::string error;
-  EXPECT_TRUE(engine::ParseJson(text, j, error)) << error;
-  return j;
+  engine::LoadResult<engine::Json> parsed = engine::ParseJson(text);
+  EXPECT_TRUE(parsed.Ok()) << parsed.Error();
+  return parsed ? std::move(parsed.Value()) : engine::Json();
 }
 
 struct Case {
@@ -46,11 +45,13 @@ TEST(BikegenParams, RefusesBadValuesWithTheKeyNamed) {
     std::string error;
     bool ok;
     if (c.trailer) {
-      bikegen::TrailerParams p;
-      ok = bikegen::TrailerParams::Parse(Parse(c.json), "trailer", p, error);
+      const auto p = bikegen::TrailerParams::Parse(Parse(c.json), "trailer");
+      ok = p.Ok();
+      error = p.Error();
     } else {
-      bikegen::BikeParams p;
-      ok = bikegen::BikeParams::Parse(Parse(c.json), "bike", p, error);
+      const auto p = bikegen::BikeParams::Parse(Parse(c.json), "bike");
+      ok = p.Ok();
+      error = p.Error();
     }
     EXPECT_EQ(ok, std::string(c.error).empty()) << c.json;
     EXPECT_EQ(error, c.error) << c.json;
@@ -58,21 +59,22 @@ TEST(BikegenParams, RefusesBadValuesWithTheKeyNamed) {
 }
 
 TEST(BikegenParams, MissingKeysKeepTheDefaultsAndTheShippedFilesLoad) {
-  bikegen::BikeParams bike;
-  std::string error;
-  ASSERT_TRUE(bikegen::BikeParams::Parse(Parse(R"({"wheelbase": 1.5})"), "bike", bike, error)) << error;
-  EXPECT_FLOAT_EQ(bike.wheelbase, 1.5f);
-  EXPECT_FLOAT_EQ(bike.wheelRadius, 0.31f);
-  EXPECT_EQ(bike.spokes, 24);
+  const auto bike = bikegen::BikeParams::Parse(Parse(R"({"wheelbase": 1.5})"), "bike");
+  ASSERT_TRUE(bike.Ok()) << bike.Error();
+  EXPECT_FLOAT_EQ(bike->wheelbase, 1.5f);
+  EXPECT_FLOAT_EQ(bike->wheelRadius, 0.31f);
+  EXPECT_EQ(bike->spokes, 24);
 
   const std::string dir = std::string(ZAVRIN_SOURCE_DIR) + "/tools/bikegen/";
-  ASSERT_TRUE(bikegen::BikeParams::Load(dir + "Motorbike.json", bike, error)) << error;
-  EXPECT_FLOAT_EQ(bike.mass, 200.0f);
-  bikegen::TrailerParams trailer;
-  ASSERT_TRUE(bikegen::TrailerParams::Load(dir + "BoxTrailer.json", trailer, error)) << error;
-  EXPECT_FLOAT_EQ(trailer.mass, 600.0f);
-  EXPECT_FALSE(bikegen::TrailerParams::Load(dir + "NoSuchTrailer.json", trailer, error));
-  EXPECT_EQ(error, dir + "NoSuchTrailer.json: cannot be read");
+  const auto shipped = bikegen::BikeParams::Load(dir + "Motorbike.json");
+  ASSERT_TRUE(shipped.Ok()) << shipped.Error();
+  EXPECT_FLOAT_EQ(shipped->mass, 200.0f);
+  const auto trailer = bikegen::TrailerParams::Load(dir + "BoxTrailer.json");
+  ASSERT_TRUE(trailer.Ok()) << trailer.Error();
+  EXPECT_FLOAT_EQ(trailer->mass, 600.0f);
+  const auto missing = bikegen::TrailerParams::Load(dir + "NoSuchTrailer.json");
+  EXPECT_FALSE(missing.Ok());
+  EXPECT_EQ(missing.Error(), dir + "NoSuchTrailer.json: cannot be read");
 }
 
 }  // namespace

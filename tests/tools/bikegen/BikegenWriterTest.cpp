@@ -42,10 +42,13 @@ class BikegenWriter : public ::testing::Test {
     root = fs::temp_directory_path() /
            ("bikegen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
-    std::string error;
     const std::string dir = std::string(ZAVRIN_SOURCE_DIR) + "/tools/bikegen/";
-    ASSERT_TRUE(bikegen::BikeParams::Load(dir + "Motorbike.json", bike, error)) << error;
-    ASSERT_TRUE(bikegen::TrailerParams::Load(dir + "BoxTrailer.json", trailer, error)) << error;
+    const auto loadedBike = bikegen::BikeParams::Load(dir + "Motorbike.json");
+    ASSERT_TRUE(loadedBike.Ok()) << loadedBike.Error();
+    bike = loadedBike.Value();
+    const auto loadedTrailer = bikegen::TrailerParams::Load(dir + "BoxTrailer.json");
+    ASSERT_TRUE(loadedTrailer.Ok()) << loadedTrailer.Error();
+    trailer = loadedTrailer.Value();
   }
   void TearDown() override { fs::remove_all(root); }
 

@@ -21,10 +21,9 @@ const std::string kCars = std::string(ZAVRIN_SOURCE_DIR) + "/tools/cargen/cars/"
 const char* kIds[] = {"Hatchback", "Saloon", "Pickup", "Van", "HotHatch", "Coupe", "MuscleCar", "Supercar"};
 
 cargen::CarParams Load(const std::string& id) {
-  cargen::CarParams p;
-  std::string error;
-  EXPECT_TRUE(cargen::LoadCarParams(kCars + id + ".json", p, error)) << error;
-  return p;
+  engine::LoadResult<cargen::CarParams> loaded = cargen::LoadCarParams(kCars + id + ".json");
+  EXPECT_TRUE(loaded.Ok()) << loaded.Error();
+  return loaded ? std::move(loaded.Value()) : cargen::CarParams{};
 }
 
 using Key = std::tuple<long, long, long>;

@@ -29,9 +29,9 @@ TEST(CargenCarParams, ShippedCarsHaveTheirOrderedSizes) {
       {"Supercar", cargen::BodyStyle::Coupe, 2, 4.50f, 2.00f, 1.15f, 2.70f, 1.68f, 0.34f},
   };
   for (const Row& r : rows) {
-    cargen::CarParams p;
-    std::string error;
-    ASSERT_TRUE(cargen::LoadCarParams(kCars + r.id + ".json", p, error)) << error;
+    const engine::LoadResult<cargen::CarParams> loaded = cargen::LoadCarParams(kCars + r.id + ".json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    const cargen::CarParams& p = loaded.Value();
     EXPECT_EQ(p.id, r.id);
     EXPECT_EQ(p.style, r.style) << r.id;
     EXPECT_EQ(p.doors, r.doors) << r.id;
@@ -42,29 +42,31 @@ TEST(CargenCarParams, ShippedCarsHaveTheirOrderedSizes) {
     EXPECT_FLOAT_EQ(p.track, r.track) << r.id;
     EXPECT_FLOAT_EQ(p.wheelRadius, r.radius) << r.id;
   }
-  cargen::CarParams p;
-  std::string error;
-  ASSERT_TRUE(cargen::LoadCarParams(kCars + "HotHatch.json", p, error));
-  EXPECT_TRUE(p.spoiler);
-  ASSERT_TRUE(cargen::LoadCarParams(kCars + "Van.json", p, error));
-  EXPECT_TRUE(p.slidingDoor);
-  ASSERT_TRUE(cargen::LoadCarParams(kCars + "Supercar.json", p, error));
-  EXPECT_TRUE(p.midEngine);
+  const auto hotHatch = cargen::LoadCarParams(kCars + "HotHatch.json");
+  ASSERT_TRUE(hotHatch.Ok());
+  EXPECT_TRUE(hotHatch->spoiler);
+  const auto van = cargen::LoadCarParams(kCars + "Van.json");
+  ASSERT_TRUE(van.Ok());
+  EXPECT_TRUE(van->slidingDoor);
+  const auto supercar = cargen::LoadCarParams(kCars + "Supercar.json");
+  ASSERT_TRUE(supercar.Ok());
+  EXPECT_TRUE(supercar->midEngine);
 }
 
 TEST(CargenCarParams, BrokenFilesAreRefusedWithTheReason) {
   engine::Json good;
-  std::string error;
   {
-    cargen::CarParams unused;
     std::string text =
         R"({"id": "T", "style": "saloon", "doors": 4, "length": 4.7, "width": 1.8, "height": 1.44,
       "wheelbase": 2.75, "track": 1.55, "wheelRadius": 0.32, "wheelWidth": 0.21, "rideHeight": 0.15,
       "beltHeight": 0.92, "frontOverhang": 0.95, "bonnetLength": 1.2, "bootLength": 0.95,
       "noseHeight": 0.7, "cowlHeight": 0.95, "deckHeight": 1.03, "tailHeight": 1.0, "roofFront": 0.35,
       "roofRear": -0.95, "tumblehome": 0.14, "planRoundness": 5})";
-    ASSERT_TRUE(engine::ParseJson(text, good, error)) << error;
-    ASSERT_TRUE(cargen::ParseCarParams(good, unused, error)) << error;
+    engine::LoadResult<engine::Json> parsed = engine::ParseJson(text);
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error();
+    good = std::move(parsed.Value());
+    const auto accepted = cargen::ParseCarParams(good);
+    ASSERT_TRUE(accepted.Ok()) << accepted.Error();
   }
   struct Row {
     const char* key;
@@ -89,19 +91,18 @@ TEST(CargenCarParams, BrokenFilesAreRefusedWithTheReason) {
   for (const Row& r : rows) {
     engine::Json bad = good;
     bad[r.key] = r.value;
-    cargen::CarParams out;
-    out.id = "untouched";
-    EXPECT_FALSE(cargen::ParseCarParams(bad, out, error)) << r.key;
-    EXPECT_EQ(error, r.message) << r.key;
-    EXPECT_EQ(out.id, "untouched") << "a refused file leaves the output alone";
+    const auto refused = cargen::ParseCarParams(bad);
+    EXPECT_FALSE(refused.Ok()) << r.key;
+    EXPECT_EQ(refused.Error(), r.message) << r.key;
   }
   engine::Json missing = good;
   missing.erase("track");
-  cargen::CarParams out;
-  EXPECT_FALSE(cargen::ParseCarParams(missing, out, error));
-  EXPECT_EQ(error, "\"track\" is missing");
-  EXPECT_FALSE(cargen::LoadCarParams(kCars + "NoSuchCar.json", out, error));
-  EXPECT_EQ(error, kCars + "NoSuchCar.json: cannot be read");
+  const auto incomplete = cargen::ParseCarParams(missing);
+  EXPECT_FALSE(incomplete.Ok());
+  EXPECT_EQ(incomplete.Error(), "\"track\" is missing");
+  const auto absent = cargen::LoadCarParams(kCars + "NoSuchCar.json");
+  EXPECT_FALSE(absent.Ok());
+  EXPECT_EQ(absent.Error(), kCars + "NoSuchCar.json: cannot be read");
 }
 
 }  // namespace

@@ -24,10 +24,9 @@ const std::string kRoot = ZAVRIN_SOURCE_DIR;
 const std::string kTestCar = kRoot + "/assets/templates/TestCar.json";
 
 Json Parse(const std::string& text) {
-  Json j;
-  std::string error;
-  EXPECT_TRUE(engine::ParseJson(text, j, error)) << error;
-  return j;
+  engine::LoadResult<engine::Json> parsed = engine::ParseJson(text);
+  EXPECT_TRUE(parsed.Ok()) << parsed.Error();
+  return parsed ? std::move(parsed.Value()) : Json();
 }
 
 const Json* Child(const Json& object, const std::string& name) {
@@ -100,9 +99,11 @@ TEST(CargenDesignerValues, TestCarDefaultsWithATuningFileOverThem) {
 }
 
 TEST(CargenTemplate, WheelsRestOnTheGroundAndEveryPartIsAnObject) {
-  cargen::CarParams p;
+  const engine::LoadResult<cargen::CarParams> loaded =
+      cargen::LoadCarParams(kRoot + "/tools/cargen/cars/Hatchback.json");
+  ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+  const cargen::CarParams& p = loaded.Value();
   std::string error;
-  ASSERT_TRUE(cargen::LoadCarParams(kRoot + "/tools/cargen/cars/Hatchback.json", p, error)) << error;
   cargen::DesignerValues v;
   ASSERT_TRUE(v.LoadTemplate(kTestCar, error)) << error;
   ASSERT_TRUE(v.ApplyTuning(Parse(R"({"RearWheels": {"WheelCollider": {"suspensionDistance": 0.3,

@@ -48,13 +48,12 @@ TEST(SoundWav, HeaderAndSamplesAreMono16BitPcm) {
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(static_cast<int16_t>(U16(b, 44 + 2 * static_cast<size_t>(i))), expected[i]) << "sample " << i;
 
-  engine::PcmData pcm;
-  std::string error;
-  ASSERT_TRUE(engine::DecodeWav(b, pcm, error)) << error;
-  EXPECT_EQ(pcm.channels, 1);
-  EXPECT_EQ(pcm.frequency, 22050);
-  ASSERT_EQ(pcm.samples.size(), 6u);
-  EXPECT_EQ(pcm.samples[2], -16384);
+  const engine::LoadResult<engine::PcmData> pcm = engine::DecodeWav(b);
+  ASSERT_TRUE(pcm.Ok()) << pcm.Error();
+  EXPECT_EQ(pcm->channels, 1);
+  EXPECT_EQ(pcm->frequency, 22050);
+  ASSERT_EQ(pcm->samples.size(), 6u);
+  EXPECT_EQ(pcm->samples[2], -16384);
 }
 
 TEST(SoundWav, WriteCreatesFoldersAndReportsFailure) {

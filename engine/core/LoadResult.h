@@ -1,5 +1,6 @@
 #pragma once
-// A loaded value or the reason it could not be loaded. Loaders return it instead of throwing.
+// A loaded value or the reason it could not be loaded. Loaders, decoders and parsers of outside data
+// return it instead of throwing or filling an out-parameter beside a flag.
 #include <optional>
 #include <string>
 #include <utility>
