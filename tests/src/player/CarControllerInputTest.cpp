@@ -253,17 +253,14 @@ TEST_F(CarInput, NamedAxisSchemeTakesTheAxesAsTheyAre) {
 
 TEST_F(CarInput, NamedAxisSchemeSteersPitchesAndLeavesTheCarByItsOwnNames) {
   // The fixed scheme's axes sit on the other stick, so reading them instead shows.
-  engine::InputMap map;
-  std::string error;
-  ASSERT_TRUE(engine::InputMap::Parse(R"({"axes": [
+  engine::LoadResult<engine::InputMap> map = engine::InputMap::Parse(R"({"axes": [
       {"name": "Steer", "gamepadAxis": "LeftX", "dead": 0},
       {"name": "Pitch", "gamepadAxis": "LeftY", "dead": 0},
       {"name": "Horizontal", "gamepadAxis": "RightX", "dead": 0},
       {"name": "Vertical", "gamepadAxis": "RightY", "dead": 0}],
-    "buttons": [{"name": "EnterExit", "keys": ["GamepadB"]}]})",
-                                      map, error))
-      << error;
-  input.SetMap(std::move(map));
+    "buttons": [{"name": "EnterExit", "keys": ["GamepadB"]}]})");
+  ASSERT_TRUE(map.Ok()) << map.Error();
+  input.SetMap(std::move(map.Value()));
   // Leaving the car needs the player controller above the input.
   AddPlayerTemplate("Player");
   Zavrin::PlayerController* player = Zavrin::PlayerController::GetOrCreatePlayerController();
