@@ -270,7 +270,7 @@ TEST(VehicleWheelSolver, OneTyreInOneSubstepPushesItsCurveTimesStiffnessTimesLoa
       {0.05f, 0.03f, "inside the ellipse"},
       {0.25f, 0.2f, "outside the ellipse, both rising"},
       {0.5f, -0.3f, "outside the ellipse, both falling"},
-      {-0.1f, 0.45f, "outside the ellipse, driven and sliding"},
+      {-0.2f, 0.3f, "outside the ellipse, driven and sliding"},
   };
   constexpr float kDt = 0.02f, kSpeed = 10;
   for (const auto& row : rows) {
