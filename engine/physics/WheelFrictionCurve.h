@@ -10,6 +10,8 @@ namespace engine {
 // The tyre model, written once: a curve made ready to evaluate, for one float (Evaluate below) or
 // for lanes of them (the wheel solver, several tyres per instruction; see WheelLanes.h). Its value,
 // its slope, its grip at the peak and the friction ellipse are worked out here and nowhere else.
+// Some forms are turned round for the code they make, with the same bits: docs/physics.md,
+// "Performance".
 template <class F>
 struct TyreCurve {
   using M = lanes::MaskOf<F>;
@@ -43,7 +45,6 @@ struct TyreCurve {
   // The value on the rise, right up to the extremum: peak * (2q - q^2), q = x / slip.
   [[gnu::always_inline]] F Rise(F x) const {
     const F q = x * invSlip;
-    // peak * q * (2 - q), the same bits with no constant on the left of a subtraction.
     return negPeak * q * (q - lanes::SplatOf<F>(2));
   }
   // The value at x = |slip| given its rise: the rise up to the extremum, then a smoothstep to the
@@ -58,8 +59,9 @@ struct TyreCurve {
   [[gnu::always_inline]] F AgainstSlip(F value, F load) const { return value * (stiffAgainst * load); }
 
   // The coefficient's slope at x = |slip| as a share of its slope at zero, negated: x / slip - 1 on
-  // the rise, and zero past the extremum, where the spin takes the tyre as no stiffer than flat (a
-  // falling curve taken as a negative stiffness would undo the implicit spin's stability).
+  // the rise (the slope of 2q - q^2 is 2 - 2q), and zero past the extremum, where the spin takes
+  // the tyre as no stiffer than flat (a falling curve taken as a negative stiffness would undo the
+  // implicit spin's stability).
   [[gnu::always_inline]] F NegSlopeShare(F x) const {
     return lanes::Min(x * invSlip - lanes::SplatOf<F>(1), lanes::SplatOf<F>(0));
   }
