@@ -314,6 +314,39 @@ TEST(VehicleWheelSolver, OneTyreInOneSubstepPushesItsCurveTimesStiffnessTimesLoa
   }
 }
 
+// A held tyre stops the contact where it stands, but with no more than it grips at the peak of each
+// curve: a body far too heavy to stop in one sub-step gets exactly that, against its motion.
+TEST(VehicleWheelSolver, AHeldTyrePushesNoMoreThanItsGripAtThePeak) {
+  const engine::WheelFrictionCurve forward{0.3f, 1.2f, 0.9f, 0.6f, 1.3f};
+  const engine::WheelFrictionCurve sideways{0.25f, 1.1f, 0.6f, 0.7f, 0.9f};
+  constexpr float kDt = 0.02f;
+  WheelSolverBody body;
+  body.inverseMass = 1e-6f;
+  body.gravity = Vector3::Zero();
+  for (int i = 0; i < 3; ++i) body.inverseInertiaWorld.m[i * 5] = 1e-8f;
+  body.linearVelocity = {0.05f, 0, -0.1f};  // creeping back and to the right, slower than a hold lets go
+  WheelSolverWheel w;
+  w.radius = 0.35f;
+  w.spring = 40000;
+  w.forwardFriction = forward;
+  w.sidewaysFriction = sideways;
+  w.up = {0, 1, 0};
+  w.forward = {0, 0, 1};
+  w.hasContact = true;
+  w.contactPoint = {0, -(w.radius + 0.1f), 0};
+  w.brakeTorque = 500;
+  w.holding = true;
+  w.holdTime = 1;
+  w.holdAnchor = w.contactPoint;
+  WheelSolverWheel* wheels[] = {&w};
+  const WheelSolverResult r = VehicleWheelSolver::Solve(body, wheels, kDt, 1);
+  ASSERT_TRUE(w.holding);
+  const double load = r.linearImpulse.y;
+  ASSERT_NEAR(load, 40000.0 * (0.2 - 0.15) * kDt, 1e-3);
+  EXPECT_NEAR(r.linearImpulse.z, forward.extremumValue * forward.stiffness * load, 1e-5 * load);
+  EXPECT_NEAR(r.linearImpulse.x, -sideways.extremumValue * sideways.stiffness * load, 1e-5 * load);
+}
+
 // The situations above really reach the solver's rare paths: a case that never held, locked,
 // bottomed out or left the ground would compare nothing of those paths.
 TEST(VehicleWheelSolver, TheComparedSituationsReachTheRarePaths) {
