@@ -87,6 +87,11 @@ class VehicleWheelSolver {
   static WheelSolverResult Solve(WheelSolverBody body, std::span<WheelSolverWheel* const> wheels, float dt,
                                  int substeps);
 
+  // The same as Solve, bit for bit, with one wheel per value instead of four per instruction: the
+  // plain form of the model to read and to compare the others with (not for the game loop).
+  static WheelSolverResult SolveReference(WheelSolverBody body, std::span<WheelSolverWheel* const> wheels,
+                                          float dt, int substeps);
+
   // Two vehicles of at most kMaxPairWheels wheels each, with the same step and sub-steps, side by
   // side in one pass: each gets exactly what Solve would give it alone, for less than two calls
   // cost where the processor has wide registers (PairsPay). For vehicles on ground that nothing

@@ -2,6 +2,9 @@
 // Four floats side by side, so the wheel solver works on four wheels with each instruction. Plain
 // compiler vector types, which map to SSE on x86 and NEON on ARM; the few operations the language
 // does not offer use SSE intrinsics on x86 and plain lane code elsewhere (with the same results).
+// The same operations on one plain float (a bool for a mask) let code written for lanes run on a
+// single value too, with the same bits in each lane.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -128,6 +131,60 @@ using M8 = int32_t __attribute__((vector_size(32)));
 template <int k>
 [[gnu::always_inline]] inline F8 Broadcast(F8 a) {
   return __builtin_shufflevector(a, a, k, k, k, k, k + 4, k + 4, k + 4, k + 4);
+}
+
+// One lane: a float, and a bool for its mask. Each operation gives the bits the vector forms give
+// in every lane (Min and Max keep the second operand when either is not a number, as they do).
+[[gnu::always_inline]] inline float Select(bool m, float a, float b) { return m ? a : b; }
+[[gnu::always_inline]] inline bool Select(bool m, bool a, bool b) { return m ? a : b; }
+[[gnu::always_inline]] inline float Keep(bool m, float a) { return m ? a : 0.0f; }
+[[gnu::always_inline]] inline float Drop(bool m, float a) { return m ? 0.0f : a; }
+[[gnu::always_inline]] inline float Abs(float a) { return std::fabs(a); }
+[[gnu::always_inline]] inline float Min(float a, float b) { return a < b ? a : b; }
+[[gnu::always_inline]] inline float Max(float a, float b) { return a > b ? a : b; }
+[[gnu::always_inline]] inline float Sqrt(float a) { return std::sqrt(a); }
+[[gnu::always_inline]] inline bool Any(bool m) { return m; }
+[[gnu::always_inline]] inline bool All(bool m) { return m; }
+[[gnu::always_inline]] inline int Count(bool m) { return m ? 1 : 0; }
+[[gnu::always_inline]] inline float Clamp(float a, float lo, float hi) { return Min(Max(a, lo), hi); }
+[[gnu::always_inline]] inline float TimesSignOf(float a, float sign) {
+  return std::bit_cast<float>(std::bit_cast<uint32_t>(a) ^ (std::bit_cast<uint32_t>(sign) & 0x80000000u));
+}
+[[gnu::always_inline]] inline float WithSignOf(float a, float sign) {
+  return std::bit_cast<float>(std::bit_cast<uint32_t>(a) | (std::bit_cast<uint32_t>(sign) & 0x80000000u));
+}
+
+// `a` and not `b`, for masks of any width.
+[[gnu::always_inline]] inline M AndNot(M a, M b) { return a & ~b; }
+[[gnu::always_inline]] inline M8 AndNot(M8 a, M8 b) { return a & ~b; }
+[[gnu::always_inline]] inline bool AndNot(bool a, bool b) { return a && !b; }
+
+// What code written for any width needs to know of it: the mask type, the lanes, one value in all.
+template <class T>
+struct Width;
+template <>
+struct Width<float> {
+  using M = bool;
+  static constexpr int kLanes = 1;
+  [[gnu::always_inline]] static float Splat(float x) { return x; }
+};
+template <>
+struct Width<F> {
+  using M = lanes::M;
+  static constexpr int kLanes = kWidth;
+  [[gnu::always_inline]] static F Splat(float x) { return lanes::Splat(x); }
+};
+template <>
+struct Width<F8> {
+  using M = M8;
+  static constexpr int kLanes = 2 * kWidth;
+  [[gnu::always_inline]] static F8 Splat(float x) { return F8{x, x, x, x, x, x, x, x}; }
+};
+template <class T>
+using MaskOf = typename Width<T>::M;
+template <class T>
+[[gnu::always_inline]] inline T SplatOf(float x) {
+  return Width<T>::Splat(x);
 }
 
 }  // namespace engine::lanes

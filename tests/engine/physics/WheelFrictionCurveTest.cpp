@@ -29,4 +29,19 @@ TEST(WheelFrictionCurveTest, PassesItsKnotsWithZeroSlopeThereAndStaysFlatBeyond)
   }
 }
 
+// The slope the wheels take for the spin's stiffness is the slope of the very curve they push with:
+// the value's own slope times the stiffness on the rise, and flat past the extremum.
+TEST(WheelFrictionCurveTest, TheModelsSlopeAndGripAreThoseOfItsCurve) {
+  const engine::WheelFrictionCurve c{0.3f, 1.2f, 0.9f, 0.6f, 1.3f};
+  const engine::TyreCurve<float> model = c.Model();
+  EXPECT_NEAR(model.Slope(0), 2 * 1.2f / 0.3f * 1.3f, 1e-4f);
+  const float e = 1e-3f;
+  for (float x : {0.0015f, 0.1f, 0.2f, 0.28f}) {
+    const float slope = (c.Evaluate(x + e) - c.Evaluate(x - e)) / (2 * e) * c.stiffness;
+    EXPECT_NEAR(model.Slope(x), slope, 0.01f) << x;
+  }
+  for (float x : {0.3f, 0.5f, 2.0f}) EXPECT_EQ(model.Slope(x), 0.0f) << x;
+  EXPECT_FLOAT_EQ(model.peakGrip, c.Evaluate(c.extremumSlip) * c.stiffness);
+}
+
 }  // namespace
