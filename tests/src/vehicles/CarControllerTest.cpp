@@ -1,6 +1,7 @@
-// The car: engine (revs, limiter, traction control, speed limit, boost, start), gearbox (ratios,
-// automatic shifts, reverse, per-wheel over-speed), brakes (ABS, launch hold, hand brake), steering
-// (drift help, drift-angle limiter) and one full drive on a floor.
+// The car: engine (revs, limiter, traction control, speed limit, boost, start, health, the wheels it
+// follows), gearbox (ratios, automatic shifts, reverse, per-wheel over-speed), brakes (ABS, launch
+// hold, hand brake), steering (speed limit, turn term, rate curves, drift help, yaw assists, drift-angle
+// limiter) and one full drive on a floor.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,6 @@
-// The wheel around its collider: driving rules, brake ramp, grip against slip, tyre heat, leaving
-// the ground, damage and repair, and a real settle on a floor with the visual wheels following.
+// The wheel around its collider: driving rules, brake ramp, grip against slip, slip smoothing, tyre
+// heat, the anti-roll bar, leaving the ground and being reset, damage and repair, and a real settle on
+// a floor with the visual wheels following, spinning and tilting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
