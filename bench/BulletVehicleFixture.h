@@ -8,14 +8,20 @@
 #include <memory>
 #include <vector>
 
+#include "tools/ReferenceCar.h"
+
 namespace bench {
 
+// The reference car's measures (tools/ReferenceCar.h), as Bullet's vehicle takes them.
 struct TestVehicleLayout {
-  float mass = 1200;
-  float halfWidth = 0.9f, halfHeight = 0.5f, halfLength = 2.1f;
-  float wheelX = 0.8f, wheelY = -0.3f, wheelZ = 1.35f;  // wheel tops relative to the body centre
-  float radius = 0.33f;
-  float suspension = 0.3f;
+  using L = Zavrin::ReferenceCarLayout;
+  float mass = L::kMass;
+  float halfWidth = L::kBodySize.x * 0.5f, halfHeight = L::kBodySize.y * 0.5f,
+        halfLength = L::kBodySize.z * 0.5f;
+  // Wheel tops relative to the body centre.
+  float wheelX = L::kWheelTops[1].x, wheelY = L::kWheelTops[1].y, wheelZ = L::kWheelTops[1].z;
+  float radius = L::kWheelRadius;
+  float suspension = L::kSuspensionDistance;
   float spacing = 12;  // metres between cars in the grid
 };
 

@@ -11,7 +11,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
-#include "tests/support/TestVehicle.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+#include "tools/ReferenceCar.h"
 
 namespace {
 
@@ -25,17 +27,23 @@ void Vehicles_Ours(benchmark::State& state) {
   floor->AddComponent<engine::BoxCollider>()->size = {2 * bench::kFloorHalf, 2, 2 * bench::kFloorHalf};
   const bench::TestVehicleLayout layout;
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
-  std::vector<test::TestVehicle> cars;
+  std::vector<Zavrin::ReferenceCar> cars;
+  const Zavrin::ReferenceCarOptions chassis;
+  runtime.BeginConstruction();
   for (int i = 0; i < count; ++i) {
-    cars.push_back(test::CreateTestVehicle(
-        scene, {(i % side) * layout.spacing, test::kTestVehicleRideHeight, (i / side) * layout.spacing}));
-    for (auto* w : cars.back().wheels) w->ConfigureVehicleSubsteps(40, 20, 20);
+    const engine::Vector3 at{static_cast<float>(i % side) * layout.spacing,
+                             Zavrin::ReferenceCarLayout::kRideHeight,
+                             static_cast<float>(i / side) * layout.spacing};
+    cars.push_back(Zavrin::BuildReferenceCar(scene, at, engine::Quaternion::Identity(), chassis));
+    for (auto* w : cars.back().colliders) w->ConfigureVehicleSubsteps(40, 20, 20);
   }
+  runtime.EndConstruction();
   // Cruise at about 15 m/s, and jump back before the floor ends, so every run measures cars rolling
   // on the ground however long it lasts (the same floor and rule as the Bullet cars).
   auto drive = [&cars] {
     for (auto& car : cars) {
-      car.SetMotor(car.body->Velocity().z < 15 ? 300.0f : 0.0f);
+      const float torque = car.body->Velocity().z < 15 ? 300.0f : 0.0f;
+      for (int w = 2; w < 4; ++w) car.colliders[w]->motorTorque = torque;  // rear drive
       const engine::Vector3 p = car.root->Position();
       if (std::fabs(p.z) > bench::kFloorHalf - 50)
         car.body->SetPosition({p.x, p.y, p.z - std::copysign(bench::kFloorHalf * 1.5f, p.z)});

@@ -11,22 +11,29 @@ size_t KindIndex(GroundType type) { return static_cast<size_t>(static_cast<int32
 }  // namespace
 
 void GroundDetection::AwakeSingleton() {
-  ConfigsDict.fill(nullptr);
-  for (const GroundConfig& config : Configs) {
-    const size_t kind = KindIndex(config.GroundType);
+  ConfigsDict.fill(kNoRecord);
+  for (size_t i = 0; i < Configs.size(); ++i) {
+    const size_t kind = KindIndex(Configs[i].GroundType);
     if (kind >= kKinds) continue;  // not a kind any wheel can ask for
-    if (ConfigsDict[kind]) {
+    if (ConfigsDict[kind] != kNoRecord) {
       engine::log::ErrorText("Has duplicate type configs");
       continue;
     }
-    ConfigsDict[kind] = &config;
+    ConfigsDict[kind] = static_cast<int>(i);
   }
-  defaultGroundConfig_ = Find(DefaultGroundType);
+  const size_t kind = KindIndex(DefaultGroundType);
+  defaultGroundConfig_ = kind < kKinds ? ConfigsDict[kind] : kNoRecord;
+}
+
+const GroundConfig* GroundDetection::At(int index) const {
+  // A record taken out of the list after set-up leaves its kind without one.
+  return index >= 0 && static_cast<size_t>(index) < Configs.size() ? &Configs[static_cast<size_t>(index)]
+                                                                   : nullptr;
 }
 
 const GroundConfig* GroundDetection::Find(GroundType type) const {
   const size_t kind = KindIndex(type);
-  return kind < kKinds ? ConfigsDict[kind] : nullptr;
+  return kind < kKinds ? At(ConfigsDict[kind]) : nullptr;
 }
 
 const GroundConfig* GroundDetection::GetDefaultGroundConfig() {
@@ -38,7 +45,7 @@ const GroundConfig* GroundDetection::GetDefaultGroundConfig() {
     }
   }
   GroundDetection* instance = Instance();
-  return instance ? instance->defaultGroundConfig_ : nullptr;
+  return instance ? instance->DefaultGroundConfig() : nullptr;
 }
 
 const GroundConfig* GroundDetection::GetGroundConfig(GroundType type) {
@@ -49,7 +56,7 @@ const GroundConfig* GroundDetection::GetGroundConfig(GroundType type) {
     return &empty;
   }
   const GroundConfig* config = instance->Find(type);
-  return config ? config : instance->defaultGroundConfig_;
+  return config ? config : instance->DefaultGroundConfig();
 }
 
 IGroundEntity* GroundDetection::GetGroundEntity(engine::SceneObject* go) {

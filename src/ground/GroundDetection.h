@@ -30,7 +30,7 @@ class GroundDetection : public Singleton<GroundDetection> {
   // The ground entity on exactly this object, remembered after the first look-up (also when none).
   static IGroundEntity* GetGroundEntity(engine::SceneObject* go);
 
-  const GroundConfig* DefaultGroundConfig() const { return defaultGroundConfig_; }
+  const GroundConfig* DefaultGroundConfig() const { return At(defaultGroundConfig_); }
   // Every wheel asks once per grounded step, so these show what that costs: look-ups of the
   // per-object cache, and the searches of an object for its entity made when the cache missed.
   size_t GroundLookUps() const { return groundLookUps_; }
@@ -45,14 +45,19 @@ class GroundDetection : public Singleton<GroundDetection> {
 
  private:
   static constexpr size_t kKinds = 7;
+  static constexpr int kNoRecord = -1;
   const GroundConfig* Find(Zavrin::GroundType type) const;
+  const GroundConfig* At(int index) const;
 
   std::unordered_map<engine::ObjectId, engine::Ref<IGroundEntity>, engine::ObjectIdHash> GroundsDictionary;
   // The entry asked for last: the wheels of a car mostly stand on the same object.
   engine::ObjectId lastGroundId_;
   engine::Ref<IGroundEntity> lastGroundEntity_;
-  std::array<const GroundConfig*, kKinds> ConfigsDict{};
-  const GroundConfig* defaultGroundConfig_ = nullptr;
+  // Positions in Configs, not addresses: the list may grow (and move) after set-up, its records keep
+  // their places.
+  std::array<int, kKinds> ConfigsDict{kNoRecord, kNoRecord, kNoRecord, kNoRecord,
+                                      kNoRecord, kNoRecord, kNoRecord};
+  int defaultGroundConfig_ = kNoRecord;
   size_t groundLookUps_ = 0;
   size_t groundEntitySearches_ = 0;
 };

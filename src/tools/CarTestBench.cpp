@@ -15,20 +15,16 @@
 #include "engine/core/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/MeshFilter.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/physics/SphereCollider.h"
-#include "engine/physics/WheelCollider.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/PrimitiveMeshes.h"
 #include "foundation/GameSettings.h"
 #include "foundation/Settings.h"
 #include "ground/GroundDetection.h"
 #include "tools/BenchCarControl.h"
+#include "tools/ReferenceCar.h"
 #include "vehicles/CarController.h"
 
 namespace Zavrin {
@@ -69,15 +65,13 @@ engine::SceneObject* AddBenchGround(engine::Scene& scene) {
 struct CodeCarCourse::Store {
   engine::MemoryAssetStore assets;
   engine::ScopedAssetStore scope{assets};
-  engine::Mesh* body = nullptr;
-  engine::Mesh* wheel = nullptr;
+  ReferenceCarOptions car;
 };
 
 CodeCarCourse::CodeCarCourse() : store_(std::make_unique<Store>()) {
-  store_->body =
-      store_->assets.Add("meshes/bench car body", engine::PrimitiveMeshes::Box({1.8f, 1.0f, 4.2f}));
-  store_->wheel =
-      store_->assets.Add("meshes/bench car wheel", engine::PrimitiveMeshes::Box({0.25f, 0.66f, 0.66f}));
+  store_->car.name = store_->car.vehicleName = "bench car";
+  store_->car.maxBrakeTorque = 2000;
+  AddReferenceCarMeshes(store_->assets, "bench car", store_->car);
   auto* game = store_->assets.Add("GameSettings", std::make_unique<GameSettings>());
   // The detection boxes go on the project's layer, as in the game's own settings.
   const int detection = engine::LayerTable::Global().NameToLayer("AiDetection");
@@ -98,54 +92,14 @@ void CodeCarCourse::Release() {}
 
 CarController* CodeCarCourse::BuildCar(engine::Scene& scene, const engine::Vector3& position) const {
   engine::Runtime& runtime = scene.GetRuntime();
-  engine::Mesh* bodyMesh = store_->body;
-  engine::Mesh* wheelMesh = store_->wheel;
   runtime.BeginConstruction();
-  engine::SceneObject* root = scene.CreateObject("bench car");
-  root->SetPosition(position);
-  auto* body = root->AddComponent<engine::RigidBody>();
-  body->mass = 1200;
-  body->allowSleeping = false;
-  body->drag = 0.01f;  // stands in for air drag
-  root->AddComponent<engine::BoxCollider>()->size = {1.8f, 1.0f, 4.2f};
-  auto* car = root->AddComponent<CarController>();
-  car->VehicleName = "bench car";
-  car->COM = scene.CreateObject("COM", root);
-  engine::SceneObject* shell = scene.CreateObject("body", root);
-  shell->SetLocalPosition({0, 0.2f, 0});
-  shell->AddComponent<engine::MeshFilter>()->SetSharedMesh(bodyMesh);
-  shell->AddComponent<engine::MeshRenderer>();
-
-  const engine::Vector3 tops[4] = {
-      {-0.8f, -0.3f, 1.35f}, {0.8f, -0.3f, 1.35f}, {-0.8f, -0.3f, -1.35f}, {0.8f, -0.3f, -1.35f}};
-  const char* names[4] = {"wheel FL", "wheel FR", "wheel RL", "wheel RR"};
-  Wheel* wheels[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    engine::SceneObject* o = scene.CreateObject(names[i], root);
-    o->SetLocalPosition(tops[i]);
-    auto* c = o->AddComponent<engine::WheelCollider>();
-    c->radius = 0.33f;
-    c->mass = 20;
-    c->suspensionDistance = 0.3f;
-    c->suspensionSpring = {35000, 6000, 0.5f};
-    engine::SceneObject* view = scene.CreateObject("view", o);
-    view->SetLocalPosition({0, -0.15f, 0});
-    view->AddComponent<engine::MeshFilter>()->SetSharedMesh(wheelMesh);
-    view->AddComponent<engine::MeshRenderer>();
-    auto* loose = view->AddComponent<engine::SphereCollider>();  // for when the wheel comes off
-    loose->radius = 0.33f;
-    loose->SetEnabled(false);
-    auto* w = o->AddComponent<Wheel>();
-    const bool front = i < 2;
-    w->SteerPercent = front ? 1.0f : 0.0f;
-    w->DriveWheel = !front;
-    w->HandBrakeWheel = !front;
-    w->MaxBrakeTorque = 2000;
-    w->WheelView = view;
-    wheels[i] = w;
-    car->Wheels.emplace_back(w);
-  }
-  for (int i = 0; i < 4; ++i) wheels[i]->AntiRollWheel = wheels[i ^ 1];
+  CarController* car = nullptr;
+  const ReferenceCar built = BuildReferenceCar(scene, position, engine::Quaternion::Identity(), store_->car,
+                                               [&car](engine::SceneObject& root) {
+                                                 car = root.AddComponent<CarController>();
+                                                 return car;
+                                               });
+  built.body->drag = 0.01f;  // stands in for air drag
 
   car->StartEngineInAwake = true;
   car->Engine.MaxMotorTorque = 220;

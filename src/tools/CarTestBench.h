@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Vector3.h"
+#include "tools/ReferenceCar.h"
 
 namespace engine {
 class Runtime;
@@ -39,10 +40,11 @@ engine::SceneObject* AddBenchGround(engine::Scene& scene);
 // Where runs on the bench ground start: near one end, facing +z along it.
 inline constexpr float kBenchStartZ = -3900;
 
-// The car of the bench built in code: a 1,200 kg box 1.8 x 1.0 x 4.2 m on four wheels of radius
-// 0.33 m (wheelbase 2.7 m, track 1.6 m), rear-wheel drive, 220 N m through gears 3, 2, 1.5, 1.2, 1 and a
-// final drive of 4, brakes of 2000 N m a wheel, no ABS or traction control. The root is the body's
-// centre; it rests at kBenchCarRideHeight above the ground.
+// The car of the bench built in code: the reference car (tools/ReferenceCar.h), a 1,200 kg box
+// 1.8 x 1.0 x 4.2 m on four wheels of radius 0.33 m (wheelbase 2.7 m, track 1.6 m), rear-wheel drive,
+// 220 N m through gears 3, 2, 1.5, 1.2, 1 and a final drive of 4, brakes of 2000 N m a wheel, no ABS
+// or traction control. The root is the body's centre; it rests at kBenchCarRideHeight above the
+// ground.
 class CodeCarCourse : public CarBenchCourse {
  public:
   CodeCarCourse();
@@ -59,7 +61,7 @@ class CodeCarCourse : public CarBenchCourse {
   struct Store;
   std::unique_ptr<Store> store_;
 };
-inline constexpr float kBenchCarRideHeight = 0.3f + 0.3f * 0.5f + 0.33f;
+inline constexpr float kBenchCarRideHeight = ReferenceCarLayout::kRideHeight;
 
 // A car template from the assets folder, on the bench ground or, when `scenePath` is set, in that
 // scene (cars already in it are taken out; the car starts at the scene's Respawn object if it has

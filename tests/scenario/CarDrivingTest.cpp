@@ -1,6 +1,6 @@
 // The test car driven on the car test ground with real physics: the automatic gearbox through all
 // gears, braking to rest and reversing, grip on asphalt against sand, a hand-brake drift caught by
-// the drift help, and the same script giving the same trajectory twice.
+// the drift help and shaped by the yaw assists, and the same script giving the same trajectory twice.
 //
 // Hand figures for the test car (templates/TestCar.json): 1,250 kg, g 9.81 -> weight 12,262 N. The
 // centre of mass is 0.15 m ahead of the middle of the 2.6 m wheelbase and 0.5 m above the ground, so
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AnimationCurve.h"
 #include "engine/physics/RigidBody.h"
 #include "scenario/CarTestGround.h"
 #include "vehicles/CarController.h"
@@ -236,13 +237,16 @@ TEST_F(CarDriving, SandGivesLessThanHalfTheLaunchOfAsphalt) {
   EXPECT_EQ(ctx.log.ErrorCount(), 0);
 }
 
-// A hand-brake flick at 18 m/s on the asphalt lane, then hands off: the figures of the slide.
+// A hand-brake flick at 18 m/s on the asphalt lane: 0.6 s of full lock right on the hand brake, then
+// 0.6 s of the given counter-steer (0: hands off), then hands off: the figures of the slide.
 struct Drift {
-  float peak = 0;        // largest |velocity angle|, degrees
-  float recovered = -1;  // seconds after the release until |angle| < 5 for good; -1: never
+  float peak = 0;         // largest |velocity angle|, degrees
+  float recovered = -1;   // seconds after the release until |angle| < 5 for good; -1: never
+  float releaseYaw = 0;   // rad/s, when the hand brake is let go
+  float catchingYaw = 0;  // rad/s, 0.2 s later
 };
 
-Drift HandBrakeFlick(bool driftHelp) {
+Drift HandBrakeFlick(const std::function<void(CarController&)>& tune, float counterSteer = 0) {
   TestGround ground;
   EXPECT_TRUE(ground.loaded);
   ground.RemoveStartCar();  // it stands in the lane the slide crosses
@@ -252,8 +256,7 @@ Drift HandBrakeFlick(bool driftHelp) {
     ADD_FAILURE() << "no car";
     return {};
   }
-  // Drift help acts only below MaxVelocityAngleForHelp; at 0 it never does.
-  if (!driftHelp) car->Steer.MaxVelocityAngleForHelp = 0;
+  if (tune) tune(*car);
   ground.ctx.Simulate(1.0);
   driver->acceleration = 1;
   for (int i = 0; i < 500 && car->CurrentSpeed() < 18; ++i) ground.ctx.Step();
@@ -262,14 +265,17 @@ Drift HandBrakeFlick(bool driftHelp) {
   driver->horizontal = 1;
   driver->handBrake = true;
   Drift d;
-  for (int i = 0; i < 30; ++i) {  // 0.6 s of full lock right on the hand brake
+  for (int i = 0; i < 30; ++i) {
     ground.ctx.Step();
     d.peak = std::max(d.peak, std::fabs(car->VelocityAngle()));
   }
-  driver->horizontal = 0;
+  d.releaseYaw = car->RB()->AngularVelocity().y;
+  driver->horizontal = counterSteer;
   driver->handBrake = false;
-  for (int i = 0; i < 200; ++i) {  // 4 s hands off
+  for (int i = 0; i < 200; ++i) {  // 4 s
+    if (i == 30) driver->horizontal = 0;
     ground.ctx.Step();
+    if (i == 9) d.catchingYaw = car->RB()->AngularVelocity().y;
     const float angle = std::fabs(car->VelocityAngle());
     d.peak = std::max(d.peak, angle);
     if (angle >= 5) {
@@ -283,8 +289,9 @@ Drift HandBrakeFlick(bool driftHelp) {
 }
 
 TEST(CarDrift, TheDriftHelpCatchesAHandBrakeSlideThatSpinsTheCarWithoutIt) {
-  const Drift helped = HandBrakeFlick(true);
-  const Drift alone = HandBrakeFlick(false);
+  const Drift helped = HandBrakeFlick({});
+  // Drift help acts only below MaxVelocityAngleForHelp; at 0 it never does.
+  const Drift alone = HandBrakeFlick([](CarController& c) { c.Steer.MaxVelocityAngleForHelp = 0; });
   // The flick is a real slide both times: well past the tyres' peak side slip of 0.2 rad (11.5
   // degrees).
   EXPECT_GT(helped.peak, 15);
@@ -297,6 +304,27 @@ TEST(CarDrift, TheDriftHelpCatchesAHandBrakeSlideThatSpinsTheCarWithoutIt) {
   // Without it the yaw the flick started turns the car round: past 90 degrees, never straight again.
   EXPECT_GT(alone.peak, 90);
   EXPECT_LT(alone.recovered, 0);
+}
+
+// The same flick with one assist's curve flattened to 0; everything else, and so every step up to
+// the assist's first push, is the same.
+TEST(CarDrift, HandBrakeRotationSwingsTheTailAndDriftResistanceSlowsItWhileCounterSteering) {
+  const auto flat = engine::AnimationCurve::Constant(-10, 10, 0);
+  // The hand brake's own yaw help (0.5 x input x speed share at 0 yaw) adds about a tenth to the
+  // yaw of the flick, and the slide goes some 5 degrees further.
+  const Drift rotated = HandBrakeFlick({});
+  const Drift plain = HandBrakeFlick([&](CarController& c) { c.Steer.HandBrakeAngularHelpCurve = flat; });
+  EXPECT_GT(rotated.releaseYaw, 1.05f * plain.releaseYaw);
+  EXPECT_GT(rotated.peak, plain.peak + 3);
+  // Counter-steering at full lock while the nose still swings into the slide: the resistance takes
+  // some of that yaw away each step (about 0.002 rad/s a step for this car), so 0.2 s later the nose
+  // turns measurably slower than without it.
+  const Drift resisted = HandBrakeFlick({}, -1);
+  const Drift free = HandBrakeFlick([&](CarController& c) { c.Steer.DriftResistanceCurve = flat; }, -1);
+  EXPECT_EQ(resisted.releaseYaw, free.releaseYaw);  // nothing to resist before the counter-steer
+  ASSERT_GT(free.catchingYaw, 0.5f);                // still swinging into the slide
+  EXPECT_LT(resisted.catchingYaw, free.catchingYaw - 0.01f);
+  EXPECT_GE(resisted.recovered, 0);
 }
 
 // Positions of every step of a scripted drive (launch, steer, brake, hand brake) on a fresh ground.

@@ -93,10 +93,11 @@ TEST_F(GroundDetectionTest, EachGroundedWheelCostsOneCacheLookUpPerStepAfterTheF
 }
 
 TEST_F(GroundDetectionTest, TerrainCellsAreReadAlongXTruncatedTowardsZero) {
-  MakeDetection(
-      {Config(GroundType::Asphalt, 1.0f), Config(GroundType::Sand, 0.4f), Config(GroundType::Dirt, 0.7f)});
+  MakeDetection({Config(GroundType::Asphalt, 1.0f), Config(GroundType::Sand, 0.4f),
+                 Config(GroundType::Dirt, 0.7f), Config(GroundType::Gravel, 0.8f)});
   ctx.runtime.BeginConstruction();
   auto* terrain = ctx.Add<Zavrin::TerrainGroundEntity>("terrain");
+  terrain->DefaultType = GroundType::Gravel;  // not the scene's default (asphalt)
   terrain->StepX = 2;
   terrain->DominateTextures = {0, 1, 2, 1};
   terrain->GroundConfigs = {
@@ -110,9 +111,9 @@ TEST_F(GroundDetectionTest, TerrainCellsAreReadAlongXTruncatedTowardsZero) {
     float stiffness;
   } rows[] = {
       {5.9f, 0.7f},   // cell 2: layer 2, dirt
-      {-0.5f, 1.0f},  // truncated to cell 0: layer 0 has no mapping, the terrain's default (asphalt)
+      {-0.5f, 0.8f},  // truncated to cell 0: layer 0 has no mapping, the terrain's default (gravel)
       {2.5f, 0.4f},   // cell 1: layer 1, sand (the later mapping of layer 1 was refused)
-      {50.0f, 1.0f},  // past the strip: the default
+      {50.0f, 0.8f},  // past the strip: the terrain's default
   };
   for (const Row& r : rows)
     EXPECT_EQ(terrain->GetGroundConfig({r.x, 0, 0})->WheelStiffness, r.stiffness) << r.x;
@@ -144,6 +145,29 @@ TEST_F(GroundDetectionTest, WithoutAnInstanceTheSceneSaysSoOrMakesOneFromTheTemp
   EXPECT_NE(GroundDetection::Instance(), nullptr);
   EXPECT_EQ(GroundDetection::GetDefaultGroundConfig(), made);  // made once
   EXPECT_EQ(ctx.log.Count("GroundDetection has been created"), 1);
+}
+
+// Records added to the list after set-up move it in memory; the kinds found at set-up still answer
+// with their own records (the freed block is handed to another list of other records meanwhile).
+TEST_F(GroundDetectionTest, KindsStillFindTheirRecordsAfterTheListGrows) {
+  GroundDetection* d =
+      MakeDetection({Config(GroundType::Asphalt, 1.0f, "road"), Config(GroundType::Sand, 0.5f)});
+  const GroundConfig* before = d->Configs.data();
+  for (int i = 0; i < 16; ++i) d->Configs.push_back(Config(GroundType::Dirt, 0.7f, "added"));
+  ASSERT_NE(d->Configs.data(), before);
+  std::vector<std::vector<GroundConfig>> decoys;
+  for (int i = 0; i < 4; ++i) decoys.emplace_back(2, Config(GroundType::Desert, 0.1f, "decoy"));
+
+  const GroundConfig* sand = GroundDetection::GetGroundConfig(GroundType::Sand);
+  ASSERT_NE(sand, nullptr);
+  EXPECT_EQ(sand, &d->Configs[1]);
+  EXPECT_EQ(sand->WheelStiffness, 0.5f);
+  const GroundConfig* road = GroundDetection::GetDefaultGroundConfig();
+  ASSERT_NE(road, nullptr);
+  EXPECT_EQ(road->Caption, "road");
+  EXPECT_EQ(GroundDetection::GetGroundConfig(GroundType::Gravel), road);
+  // Kinds are those of set-up: a record added later is not looked up.
+  EXPECT_EQ(GroundDetection::GetGroundConfig(GroundType::Dirt), road);
 }
 
 TEST_F(GroundDetectionTest, ADefaultKindWithoutARecordLeavesNoDefault) {

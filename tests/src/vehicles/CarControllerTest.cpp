@@ -1,9 +1,11 @@
-// The car: engine (revs, limiter, traction control, speed limit, boost, start), gearbox (ratios,
-// automatic shifts, reverse, per-wheel over-speed), brakes (ABS, launch hold, hand brake), steering
-// (drift help, drift-angle limiter) and one full drive on a floor.
+// The car: engine (revs, limiter, traction control, speed limit, boost, start, health, the wheels it
+// follows), gearbox (ratios, automatic shifts, reverse, per-wheel over-speed), brakes (ABS, launch
+// hold, hand brake), steering (speed limit, turn term, rate curves, drift help, yaw assists, drift-angle
+// limiter) and one full drive on a floor.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -73,10 +75,18 @@ class CarTest : public ::testing::Test {
     return car;
   }
   // Moves the body and runs the vehicle base step twice, so the previous velocity angle matches.
-  void Move(CarController& car, const Vector3& velocity) {
+  void Move(CarController& car, const Vector3& velocity) { Move(car, velocity, velocity); }
+  // ... or is that of the velocity `before`.
+  void Move(CarController& car, const Vector3& velocity, const Vector3& before) {
+    v.body->SetVelocity(before);
+    car.VehicleController::PerPhysicsStep();
     v.body->SetVelocity(velocity);
     car.VehicleController::PerPhysicsStep();
-    car.VehicleController::PerPhysicsStep();
+  }
+  // A horizontal velocity `degrees` to the right of the nose of a car facing +z.
+  static Vector3 Heading(float degrees, float speed) {
+    const float a = degrees * engine::Mathf::Deg2Rad;
+    return Vector3{std::sin(a), 0, std::cos(a)} * speed;
   }
 
   test::SceneTestContext ctx;
@@ -230,6 +240,88 @@ TEST_F(CarEngine, TurboSpoolsWithRpmAndDropsDuringAGearChange) {
   car->ChangeGearTimer = 0.1f;
   car->FixedUpdateEngine();  // target 0 at rate 10: 20 % of the way down
   EXPECT_NEAR(car->CurrentTurbo(), spooled * 0.8f, 1e-6f);
+}
+
+// The accelerator reaches the wheels times the engine part's health: 1st gear, 75 N m x 12 at full.
+TEST_F(CarEngine, ADamagedEngineDeliversItsShareOfTheAccelerator) {
+  Zavrin::DamageableObject* part = nullptr;
+  CarProbe* car = Floating([&](CarProbe& c) {
+    c.Gearbox.AutomaticGearBox = false;
+    part = ctx.Add<Zavrin::DamageableObject>("engine");
+    c.EngineDamageableObject = part;
+  });
+  car->SetGear(1);
+  struct Row {
+    float damage;  // of the part's 100 health
+    float throttle;
+    float accelerator;
+  } rows[] = {{0, 1, 1}, {50, 1, 0.5f}, {75, 0.8f, 0.2f}, {99, 1, 0.01f}};
+  for (const Row& r : rows) {
+    part->RestoreObject();
+    part->SetDamage(r.damage);
+    control->acceleration = r.throttle;
+    car->SetEngine(true, 3000);
+    car->FixedUpdateEngine();
+    EXPECT_NEAR(car->CurrentAcceleration(), r.accelerator, 1e-6f) << r.damage;
+    car->FixedUpdateTransmition();
+    EXPECT_NEAR(v.colliders[2]->motorTorque, 900 * r.accelerator, 1e-3f) << r.damage;
+  }
+}
+
+// Where the engine heads, with the rear wheels spinning forwards in the air at different speeds: tied
+// to their mean through the gear when they turn the way it drives, or under the hand brake; revving
+// freely otherwise; to idle in the reverse a gearbox does not have, which also gets no torque.
+TEST_F(CarEngine, TargetRpmFollowsTheLiveDriveWheelsThroughTheGear) {
+  CarProbe* car = Floating([](CarProbe& c) { c.Gearbox.AutomaticGearBox = false; });
+  car->SetEnabled(false);  // spin the rear wheels by hand
+  v.colliders[2]->motorTorque = 80;
+  v.colliders[3]->motorTorque = 40;
+  ctx.Simulate(0.2);
+  car->SetEnabled(true);
+  const float left = v.wheels[2]->RPM(), right = v.wheels[3]->RPM();
+  ASSERT_GT(left, 1.5f * right);
+  ASSERT_GT(right * 12, 700);             // each alone ties the engine above idle
+  ASSERT_LT(left, (3000 + 400) / 12.0f);  // slower than first gear's engine allows: full torque
+  const float tied = (left + right) * 0.5f * 12;
+  struct Row {
+    int gear;
+    bool handBrake;
+    bool hasReverse;
+    float target;
+    float torque;  // on the left rear wheel
+  } rows[] = {
+      {1, false, true, tied, 900},    // turning the way first gear drives
+      {-1, false, true, 4000, -900},  // against reverse: free, (3000 + 1000) x 1
+      {-1, true, true, tied, -900},   // the hand brake ties the engine to them anyway
+      {0, false, true, 4000, 0},      // neutral revs freely
+      {0, true, true, 700, 0},        // ... unless the hand brake ties it: ratio 0, so idle
+      {-1, false, false, 700, 0},     // no reverse gear: idle and no torque
+  };
+  for (const Row& r : rows) {
+    car->Gearbox.HasRGear = r.hasReverse;
+    car->SetGear(r.gear);
+    control->handBrake = r.handBrake;
+    control->acceleration = 1;
+    car->SetEngine(true, 3000);
+    car->FixedUpdateEngine();
+    EXPECT_NEAR(car->TargetRPM(), r.target, 0.5f) << r.gear << (r.handBrake ? " hand brake" : "");
+    car->SetEngine(true, 3000);
+    car->FixedUpdateTransmition();
+    EXPECT_NEAR(v.colliders[2]->motorTorque, r.torque, 1e-3f) << r.gear << (r.handBrake ? " hand brake" : "");
+  }
+
+  // A dead drive wheel is left out of the mean; with none left the engine follows idle.
+  car->Gearbox.HasRGear = true;
+  car->SetGear(1);
+  control->handBrake = false;
+  v.wheels[2]->SetDamage(1000);
+  car->SetEngine(true, 3000);
+  car->FixedUpdateEngine();
+  EXPECT_NEAR(car->TargetRPM(), right * 12, 0.5f);
+  v.wheels[3]->SetDamage(1000);
+  car->SetEngine(true, 3000);
+  car->FixedUpdateEngine();
+  EXPECT_NEAR(car->TargetRPM(), 7000, 0.5f);  // 700 x 12, within MaxRPM
 }
 
 // A floating car whose engine health is a part's: whole, or dead. The throttle goes in at the second
@@ -545,23 +637,151 @@ TEST_F(CarSteering, DriftHelpCounterSteersIntoTheSlide) {
     int gear;
     float steer;  // input -1..1
     float angle;  // resulting steer angle: 0.8 x drift angle + input x 25, within 25
+    float speed = 10;
   } rows[] = {
       {20, 1, 0, 16},      {40, 1, 0, 25},
-      {-20, 1, 0, -16},    {0.0005f, 1, 0, 0},  // no help this close to straight
-      {20, -1, 0, 0},                           // none in reverse
+      {-20, 1, 0, -16},    {20, 1, 0, 0, 1.4f},  // no help below MinSpeedForHelp (1.5 m/s)
+      {125, 1, 0, 0},                            // nor past MaxVelocityAngleForHelp (120 degrees)
+      {20, -1, 0, 0},                            // none in reverse
+      {20, 0, 0, 0},                             // nor in neutral
       {0, 1, 0.5f, 12.5f}, {-20, 2, 0.2f, -11},
   };
   for (const Row& r : rows) {
     car->SetGear(r.gear);
     control->horizontal = r.steer;
-    const float a = r.driftAngle * engine::Mathf::Deg2Rad;
-    Move(*car, Vector3{std::sin(a), 0, std::cos(a)} * 10);
+    Move(*car, Heading(r.driftAngle, r.speed));
     car->CurrentSteerAngle = 0;
     car->PrevSteerAngle = 0;
     car->FixedUpdateSteering();
     EXPECT_NEAR(car->CurrentSteerAngle, r.angle, 1e-3f) << r.driftAngle << " in " << r.gear;
     EXPECT_NEAR(v.colliders[0]->steerAngle, r.angle, 1e-3f) << r.driftAngle << " in " << r.gear;
     EXPECT_EQ(v.colliders[2]->steerAngle, 0);
+  }
+}
+
+// In neutral (no drift help): the input's lock and its rate shrink with the limit curve when moving
+// forwards, and the change of the velocity angle since the last step is added on top.
+TEST_F(CarSteering, SpeedLimitAndTheTurnOfTheVelocityShapeTheSteerAngle) {
+  CarProbe* car = Floating([](CarProbe& c) {
+    c.Steer.SteerLimitCurve = engine::AnimationCurve::Linear(0, 1, 20, 0.5f);  // 0.75 at 10 m/s
+    // 500 degrees a second: at most 10 degrees a step, times the limit factor.
+    c.Steer.SteerChangeSpeedToVelocity = engine::AnimationCurve::Constant(0, 360, 500);
+    c.Steer.SteerChangeSpeedFromVelocity = engine::AnimationCurve::Constant(0, 360, 500);
+  });
+  struct Row {
+    float before;  // velocity angle of the previous step, degrees
+    float angle;   // ... and of this one
+    float speed;
+    bool limit;  // EnableSteerLimit
+    float steer;
+    float from;  // steer angle before the step
+    float expected;
+  } rows[] = {
+      {0, 0, 10, true, 1, 0, 7.5f},       // 0.75 x 10 degrees of travel this step
+      {0, 0, 10, true, 1, 15, 18.75f},    // the lock at 10 m/s: 0.75 x 25
+      {0, 0, 30, true, 1, 0, 5},          // past the curve's end: 0.5
+      {0, 0, 10, false, 1, 15, 25},       // limit switched off: full lock at full rate
+      {180, 180, 10, true, 1, 15, 25},    // backwards: no limit
+      {10, 19, 10, true, 0, 0, 2.5f},     // turn term: 9 degrees x 25 / 90
+      {19, 10, 10, true, 0, 0, -2.5f},    // ... either way
+      {10, 19, 10, true, 1, 15, 21.25f},  // added to the steered angle
+      {-40, 60, 10, true, 0, 0, 25},      // 100 degrees of turn: within the lock
+      {170, 160, 10, true, 0, 0, 0},      // none when moving backwards
+      {10, 19, 0.5f, true, 0, 0, 0},      // nor while creeping (under 1 m/s)
+  };
+  for (const Row& r : rows) {
+    car->Steer.EnableSteerLimit = r.limit;
+    control->horizontal = r.steer;
+    Move(*car, Heading(r.angle, r.speed), Heading(r.before, r.speed));
+    car->CurrentSteerAngle = car->PrevSteerAngle = r.from;
+    car->FixedUpdateSteering();
+    EXPECT_NEAR(car->CurrentSteerAngle, r.expected, 1e-3f)
+        << r.before << " -> " << r.angle << " at " << r.speed;
+  }
+}
+
+// Sliding 20 degrees to the right in first gear with hands off: the counter-steer target is 16
+// degrees. Turning towards the velocity uses one curve (here 10 degrees a second per degree still to
+// go), turning away from it (or not turning) the other (here a flat 100 degrees a second).
+TEST_F(CarSteering, DriftHelpSteersAwayFromTheVelocityAtItsOwnRate) {
+  CarProbe* car = Floating([](CarProbe& c) {
+    c.Steer.SteerLimitCurve = engine::AnimationCurve::Constant(0, 100, 1);
+    c.Steer.SteerChangeSpeedToVelocity = engine::AnimationCurve::Linear(0, 0, 100, 1000);
+    c.Steer.SteerChangeSpeedFromVelocity = engine::AnimationCurve::Constant(0, 180, 100);
+  });
+  struct Row {
+    int gear;
+    float steer;
+    float prev;  // PrevSteerAngle
+    float from;  // CurrentSteerAngle
+    float expected;
+  } rows[] = {
+      {1, 0, 0, 0, 2},        // not turning: away, 2 degrees a step
+      {1, 0, 3, 0, 2},        // turning left of the velocity: away
+      {1, 0, -3, 0, 4},       // turning right towards it: 0.2 x |20 - 0|
+      {1, 0, 20, 24, 22},     // turning right past it: away
+      {1, 0, 25, 24, 23.2f},  // turning left back towards it: 0.2 x |20 - 24|
+      {0, 0.4f, 0, 0, 4},     // no drift help: always the towards curve (target 10)
+  };
+  for (const Row& r : rows) {
+    car->SetGear(r.gear);
+    control->horizontal = r.steer;
+    Move(*car, Heading(20, 10));
+    car->PrevSteerAngle = r.prev;
+    car->CurrentSteerAngle = r.from;
+    car->FixedUpdateSteering();
+    EXPECT_NEAR(car->CurrentSteerAngle, r.expected, 1e-3f) << r.gear << ": " << r.prev << " -> " << r.from;
+  }
+}
+
+// The yaw assists on a car standing on its wheels, with a yaw rate given to the body and 0.02 s steps.
+// Drift resistance (curve f(x) = x) brakes the yaw while the driver steers into the slide; the
+// hand-brake rotation (curve g(x) = x + 2, read at -|yaw|) adds yaw; both scale with the input and
+// the speed (full at 20 m/s). At a crawl with both pedals down, g(|yaw|) x input x 5 spins the car.
+TEST_F(CarSteering, YawAssistsFollowTheInputTheSpeedAndTheSlide) {
+  CarProbe* car = OnFloor([](CarProbe& c) {
+    c.Steer.DriftResistanceCurve = engine::AnimationCurve::Linear(-10, -10, 10, 10);
+    c.Steer.HandBrakeAngularHelpCurve = engine::AnimationCurve::Linear(-2, 0, 2, 4);
+    c.Steer.MaxVelocityAngleForHelp = 170;  // so that the resistance's own 150 degree bound shows
+  });
+  for (Zavrin::Wheel* w : v.wheels) ASSERT_TRUE(w->IsGrounded());
+  v.body->SetRotation(engine::Quaternion::Identity());  // straight ahead reads exactly 0 degrees
+  car->SetGear(1);
+  struct Row {
+    float driftAngle;
+    float speed;
+    float yaw;
+    float steer;
+    bool handBrake;
+    bool bothPedals;
+    float after;
+  } rows[] = {
+      {30, 10, 1, 1, false, false, 0.995f},      // 1 x 0.5 x 0.02 x f(-1) x 30 / 60
+      {90, 40, 1, 1, false, false, 0.98f},       // full strength past 20 m/s and 60 degrees
+      {-30, 10, -1, -1, false, false, -0.995f},  // the mirror image
+      {30, 10, 1, -1, false, false, 1},          // steering out of the slide: no resistance
+      {155, 10, 1, 1, false, false, 1},          // nor past 150 degrees
+      {-30, 10, 1, 1, true, false, 1.01f},       // hand brake: 0.01 x g(-1)
+      {30, 10, 1, 1, true, false, 1.005f},       // both
+      {30, 10, 1, 0, true, false, 1},            // hands off: neither
+      {0, 10, 1, 1, true, false, 1},             // straight ahead: no drift help, no assist
+      {0, 1, 0.5f, 1, false, true, 0.75f},       // spin help: 0.02 x g(0.5) x 1 x 5
+      {0, 1, 0.5f, -1, false, true, 0.25f},      // ... to the left
+      {0, 1, 0.5f, 1, false, false, 0.5f},       // only with both pedals
+      {0, 2, 0.5f, 1, false, true, 0.5f},        // only below MinSpeedForHelp
+  };
+  for (const Row& r : rows) {
+    control->horizontal = r.steer;
+    control->handBrake = r.handBrake;
+    car->SetPedals(r.bothPedals ? 1.0f : 0.0f, r.bothPedals ? 1.0f : 0.0f);
+    Move(*car, Heading(r.driftAngle, r.speed));
+    if (r.driftAngle == 0) {
+      ASSERT_EQ(car->VelocityAngle(), 0);
+    }
+    v.body->SetAngularVelocity({0, r.yaw, 0});
+    car->FixedUpdateSteering();
+    EXPECT_NEAR(v.body->AngularVelocity().y, r.after, 1e-4f)
+        << r.driftAngle << " at " << r.speed << ", steer " << r.steer << (r.handBrake ? ", hand brake" : "");
   }
 }
 
@@ -592,22 +812,29 @@ TEST_F(CarSteering, DriftAngleLimiterDampsYawThatTurnsFurtherIntoTheSlide) {
     float driftAngle;
     float yaw;  // rad/s about up; positive turns right
     float limit;
-    float after;  // with a 0.02 s step and all wheels down: y - 0.2 x (1 - t) x y
+    float after;            // with a 0.02 s step and all wheels down: y - 0.2 x (1 - t) x y
+    const char* dead = "";  // wheels off the ground (dead ones count as such): FL FR RL RR
   } rows[] = {
-      {20, -1, 40, -1},                     // up to half the limit angle: untouched
-      {30, -1, 40, -0.9f},                  // half way to the limit: 10 % off
-      {40, -1, 40, -0.8f},                  // at the limit: 20 % off per step
-      {60, -1, 40, -0.8f}, {40, 1, 40, 1},  // turning out of the slide is left alone
-      {-50, 2, 40, 1.6f},                   // the mirror image
-      {40, -1, 0, -1},                      // limiter off
+      {20, -1, 40, -1},     // up to half the limit angle: untouched
+      {30, -1, 40, -0.9f},  // half way to the limit: 10 % off
+      {40, -1, 40, -0.8f},  // at the limit: 20 % off per step
+      {60, -1, 40, -0.8f},
+      {40, 1, 40, 1},                // turning out of the slide is left alone
+      {-50, 2, 40, 1.6f},            // the mirror image
+      {40, -1, 0, -1},               // limiter off
+      {40, -1, 40, -0.9f, "RL RR"},  // half the wheels down: half the rate
+      {40, -1, 40, -0.85f, "RR"},    // three of four
+      {40, -1, 40, -0.85f, "FL"},    // one steering wheel down is enough to assist
+      {40, -1, 40, -1, "FL FR"},     // with both in the air there is no assist at all
   };
   for (const Row& r : rows) {
     car->Steer.DriftLimitAngle = r.limit;
-    const float a = r.driftAngle * engine::Mathf::Deg2Rad;
-    Move(*car, Vector3{std::sin(a), 0, std::cos(a)} * 10);
+    const char* sides[] = {"FL", "FR", "RL", "RR"};
+    for (int i = 0; i < 4; ++i) v.wheels[i]->Health = std::strstr(r.dead, sides[i]) ? 0.0f : 100.0f;
+    Move(*car, Heading(r.driftAngle, 10));
     v.body->SetAngularVelocity({0, r.yaw, 0});
     car->FixedUpdateSteering();
-    EXPECT_NEAR(v.body->AngularVelocity().y, r.after, 1e-4f) << r.driftAngle << " " << r.yaw;
+    EXPECT_NEAR(v.body->AngularVelocity().y, r.after, 1e-4f) << r.driftAngle << " " << r.yaw << " " << r.dead;
   }
 }
 

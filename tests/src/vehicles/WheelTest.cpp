@@ -1,7 +1,9 @@
-// The wheel around its collider: driving rules, brake ramp, grip against slip, tyre heat, leaving
-// the ground, damage and repair, and a real settle on a floor with the visual wheels following.
+// The wheel around its collider: driving rules, brake ramp, grip against slip, slip smoothing, tyre
+// heat, the anti-roll bar, leaving the ground and being reset, damage and repair, and a real settle on
+// a floor with the visual wheels following, spinning and tilting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -262,6 +264,115 @@ TEST_F(WheelTest, LeavingTheGroundClearsSlipSuspensionAndSurfaceInOneStep) {
   EXPECT_EQ(w->SuspensionPosDiff, 0);
   EXPECT_EQ(w->CurrentGroundConfig(), Zavrin::GroundDetection::GetDefaultGroundConfig());
   EXPECT_EQ(w->GroundStiffness, 1.0f);
+}
+
+// The same steady roll torque (as a bend's load) on two cars standing on the floor, one with its
+// anti-roll bars at the test car's 1.0: the bar adds to the springs' roll stiffness, so that body
+// leans less. By hand: the springs give 4 x 35,000 N/m x 0.8^2 m^2 of roll stiffness; a bar of 1
+// pushes each wheel with 3 x 1,200 kg x (1.6 x angle / 0.3 m of travel) at 0.8 m, about 70 % more.
+TEST_F(WheelTest, AnAntiRollBarLeansTheBodyLessUnderTheSameRollTorque) {
+  test::AddGameSettings(ctx);
+  test::AddGroundDetection(ctx);
+  test::AddFloor(ctx);
+  auto loose = test::CreateWheeledVehicle(ctx, {-4, test::kTestVehicleRideHeight, 0});
+  auto barred = test::CreateWheeledVehicle(ctx, {4, test::kTestVehicleRideHeight, 0});
+  for (Wheel* w : barred.wheels) w->AntiRollBar = 1;
+  ctx.Simulate(1);
+  for (int i = 0; i < 100; ++i) {
+    for (auto* body : {loose.body, barred.body}) body->AddTorque({0, 0, 4000});
+    ctx.Step();
+  }
+  auto roll = [](const test::WheeledVehicle& v) {
+    return Quaternion::Angle(v.body->Rotation(), Quaternion::Identity());
+  };
+  ASSERT_GT(roll(loose), 1.5f);  // degrees: a real lean
+  EXPECT_LT(roll(barred), 0.6f * roll(loose));
+  EXPECT_GT(roll(barred), 0.3f * roll(loose));
+  for (Wheel* w : barred.wheels) EXPECT_TRUE(w->IsGrounded());
+}
+
+// Launching with the rear wheels spinning and the body pushed sideways: each step the wheel keeps the
+// mean of its last value and the contact's slip, and the normalised slips follow from it.
+TEST_F(WheelTest, SlipIsTheRunningMeanOfTheContactsSlip) {
+  auto v = OnFloor();
+  ctx.Simulate(1);
+  Wheel* w = v.wheels[2];
+  v.body->SetVelocity({3, 0, 0});
+  int changing = 0;
+  for (int i = 0; i < 40; ++i) {
+    v.colliders[2]->motorTorque = i < 20 ? 1500.0f : 0.0f;
+    const float forward = w->CurrentForwardSlip, sideways = w->CurrentSidewaysSlip;
+    ctx.Step();
+    ASSERT_TRUE(w->IsGrounded()) << i;
+    const float contact = std::fabs(w->Hit.forwardSlip), side = std::fabs(w->Hit.sidewaysSlip);
+    EXPECT_NEAR(w->CurrentForwardSlip, (forward + contact) * 0.5f, 1e-6f) << i;
+    EXPECT_NEAR(w->CurrentSidewaysSlip, (sideways + side) * 0.5f, 1e-6f) << i;
+    EXPECT_NEAR(w->ForwardSlipNormalized, w->CurrentForwardSlip / 0.4f, 1e-5f) << i;
+    EXPECT_NEAR(w->SidewaysSlipNormalized, w->CurrentSidewaysSlip / 0.2f, 1e-5f) << i;
+    EXPECT_EQ(w->SlipNormalized, std::max(w->ForwardSlipNormalized, w->SidewaysSlipNormalized)) << i;
+    if (std::fabs(contact - forward) > 0.02f || std::fabs(side - sideways) > 0.02f) ++changing;
+  }
+  EXPECT_GT(changing, 10);  // the mean was not the contact's own value
+}
+
+// A wheel spinning in the air, seen by a camera, over frames shorter than a physics step: the visual
+// wheel turns by RPM x frame time x 6.28 degrees, and moves 30 % of the way to the collider's pose
+// each frame, however long; the hub goes where the visual wheel goes but never spins.
+TEST_F(WheelTest, TheVisualWheelSpinsPerSecondAndFollowsPerFrameTheHubDoesNotSpin) {
+  ctx.runtime.AddSystem(&renderer);
+  engine::SceneObject* eye = ctx.Create("camera");
+  eye->SetTag("MainCamera");
+  eye->SetPositionAndRotation({0, 53, -12}, Quaternion::LookRotation({0, -3, 12}));
+  eye->AddComponent<engine::Camera>();
+  auto v = Floating();
+  Wheel* w = v.wheels[1];
+  engine::SceneObject* hub = ctx.Create("hub", &w->Owner());
+  w->WheelHub = hub;
+  v.colliders[1]->motorTorque = 100;
+  ctx.Simulate(0.6);
+  v.colliders[1]->motorTorque = 0;
+  ASSERT_TRUE(v.vehicle->VehicleIsVisible());
+  const float rpm = v.colliders[1]->rpm();
+  ASSERT_GT(rpm, 200);
+  const Vector3 pose = w->LocalPosition;
+  ASSERT_GT(pose.Magnitude(), 0.1f);
+  const float frames[] = {0.004f, 0.012f};  // 0.016 s in all: no physics step runs
+  for (float seconds : frames) {
+    w->CurrentRotateAngle = 0;
+    v.views[1]->SetLocalPosition(Vector3::Zero());
+    ctx.Frame(seconds);
+    ASSERT_EQ(v.colliders[1]->rpm(), rpm) << seconds;
+    EXPECT_NEAR(w->CurrentRotateAngle, rpm * seconds * 6.28f, 1e-3f) << seconds;
+    EXPECT_LT((v.views[1]->LocalPosition() - pose * 0.3f).Magnitude(), 1e-5f) << seconds;
+    const Quaternion spin = Quaternion::AngleAxis(w->CurrentRotateAngle, Vector3::Right());
+    EXPECT_LT(Angle(v.views[1]->LocalRotation(), spin), 0.01f) << seconds;
+    EXPECT_LT(Angle(hub->LocalRotation(), Quaternion::Identity()), 0.01f) << seconds;
+    EXPECT_EQ(hub->LocalPosition(), v.views[1]->LocalPosition()) << seconds;
+  }
+  ctx.runtime.RemoveSystem(&renderer);
+}
+
+// A reset takes the car off whatever it stood on: no slip, and the default surface's grip until the
+// tyres touch something again.
+TEST_F(WheelTest, AResetForgetsTheSlipAndTheSurface) {
+  auto v = OnFloor();
+  floor->AddComponent<Zavrin::ObjectGroundEntity>()->GroundType = Zavrin::GroundType::Sand;
+  ctx.Simulate(1);
+  v.body->SetVelocity({2, 0, 0});
+  ctx.Step(2);
+  const Zavrin::GroundConfig* sand = Zavrin::GroundDetection::GetGroundConfig(Zavrin::GroundType::Sand);
+  for (Wheel* w : v.wheels) {
+    ASSERT_EQ(w->CurrentGroundConfig(), sand);
+    ASSERT_GT(w->CurrentSidewaysSlip, 0);
+  }
+  v.vehicle->ResetVehicle();
+  for (Wheel* w : v.wheels) {
+    EXPECT_EQ(w->CurrentForwardSlip, 0);
+    EXPECT_EQ(w->CurrentSidewaysSlip, 0);
+    EXPECT_EQ(w->SlipNormalized, 0);
+    EXPECT_EQ(w->CurrentGroundConfig(), Zavrin::GroundDetection::GetDefaultGroundConfig());
+    EXPECT_EQ(w->GroundStiffness, 1.0f);
+  }
 }
 
 TEST_F(WheelTest, DamageTwistsTheVisualPartsAndDeathLetsTheWheelGo) {
