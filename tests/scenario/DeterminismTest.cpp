@@ -74,7 +74,7 @@ void ExpectGolden(uint64_t actual, uint64_t golden, const char* constant) {
 // Presentation draws between simulation draws: the simulation still gets its seed's sequence.
 TEST(RandomStreams, PresentationDrawsLeaveTheSimulationSequenceAlone) {
   Random::Simulation().Seed(77);
-  Random::Presentation().Seed(77);  // even from the same seed they stay apart
+  Random::Presentation().Seed(77);  // as the reference: only shared state can pull the simulation off it
   Random reference(77);
   for (int frame = 0; frame < 100; ++frame) {
     for (int k = 0; k < frame % 4; ++k) Random::Presentation().Range(-1.0f, 1.0f);
@@ -211,6 +211,8 @@ TEST(GoldenHash, WheelSolverRun) {
 // throttle (to about 10 m/s), a turn, braking, a hand-brake turn. Every step's pose and motion, engine speed
 // and gear go into the hash.
 TEST(GoldenHash, DrivingScenario) {
+  // A run starts from the seed, whatever the tests before it in this process drew.
+  Random::Simulation().Seed(Random::kDefaultSeed);
   test::TestGround ground;
   ASSERT_TRUE(ground.loaded);
   engine::Template* hatchback = ground.store.Load<engine::Template>("templates/cars/Hatchback.json");
