@@ -72,9 +72,15 @@ int Random::Range(int min, int maxExclusive) {
   return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(product >> 32));
 }
 
-Random& Random::Shared() {
-  static Random shared(kDefaultSeed);
-  return shared;
+Random& Random::Simulation() {
+  static Random simulation(kDefaultSeed);
+  return simulation;
+}
+
+Random& Random::Presentation() {
+  // A seed of its own, so the two streams do not start out as copies of each other.
+  static Random presentation(kPresentationSeed);
+  return presentation;
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #pragma once
-// The game's one source of randomness: seed it and a run repeats exactly, on every platform.
+// The game's sources of randomness: seed one and its sequence repeats exactly, on every platform.
+// The simulation and the presentation draw from separate streams, so what is drawn per rendered
+// frame (camera shake) never shifts what the simulation draws: a headless run and a windowed run of
+// the same input give the same bits.
 #include <cstdint>
 
 namespace engine {
@@ -9,6 +12,7 @@ namespace engine {
 class Random {
  public:
   static constexpr uint64_t kDefaultSeed = 1;
+  static constexpr uint64_t kPresentationSeed = 2;
 
   explicit Random(uint64_t seed = kDefaultSeed) { Seed(seed); }
 
@@ -23,12 +27,13 @@ class Random {
   // Uniform integer in [min, maxExclusive); min when maxExclusive <= min.
   int Range(int min, int maxExclusive);
 
-  // The instance shared by the whole game (default seed until reseeded). Not thread-safe: draw from
-  // it on the game thread only.
-  static Random& Shared();
-  static float SharedValue() { return Shared().Value(); }
-  static float SharedRange(float min, float max) { return Shared().Range(min, max); }
-  static int SharedRange(int min, int maxExclusive) { return Shared().Range(min, maxExclusive); }
+  // The stream of everything the simulation decides (what runs in the physics step and what it
+  // depends on): the only one a replay has to reproduce. Default seed until reseeded.
+  static Random& Simulation();
+  // The stream of what only shows (drawn per rendered frame or for looks): any number of draws
+  // leaves the simulation's sequence as it was. Components that own a seeded generator of their own
+  // (particle systems) need neither. Both are for the game thread only.
+  static Random& Presentation();
 
  private:
   uint32_t state_[4] = {};

@@ -82,7 +82,9 @@ bool IsValidUtf8(std::string_view text) {
 template <typename EntryMap>
 Json EntriesToJson(const EntryMap& entries) {
   Json json = Json::object();
-  for (const auto& [key, value] : entries) {
+  for (const auto& entry : entries) {
+    // A named reference, not a structured binding: Clang 14 cannot capture those.
+    const auto& key = entry.first;
     std::visit(
         [&json, &key](const auto& v) {
           using T = std::decay_t<decltype(v)>;
@@ -94,7 +96,7 @@ Json EntriesToJson(const EntryMap& entries) {
             json[key] = Json{{"string", v}};
           }
         },
-        value);
+        entry.second);
   }
   return json;
 }

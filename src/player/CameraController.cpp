@@ -494,8 +494,10 @@ void CameraController::UpdateEffects() {
     TargetShakeCameraPos = Vector3::Zero();
     k = 1;
   } else if ((CurrentShakeCameraPos - TargetShakeCameraPos).SqrMagnitude() < 1e-10f) {
-    const float x = engine::Random::SharedRange(-preset->ShakeCameraRadius.x, preset->ShakeCameraRadius.x);
-    const float y = engine::Random::SharedRange(-preset->ShakeCameraRadius.y, preset->ShakeCameraRadius.y);
+    const float x =
+        engine::Random::Presentation().Range(-preset->ShakeCameraRadius.x, preset->ShakeCameraRadius.x);
+    const float y =
+        engine::Random::Presentation().Range(-preset->ShakeCameraRadius.y, preset->ShakeCameraRadius.y);
     TargetShakeCameraPos = Vector3{x, y, 0} * k;
   }
   CurrentShakeCameraPos = Vector3::MoveTowards(CurrentShakeCameraPos, TargetShakeCameraPos,

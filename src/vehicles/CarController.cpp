@@ -488,7 +488,7 @@ engine::Task CarController::StartEngineTask() {
   engineRPM_ = MinRPM();
   bool catches = true;
   if (const DamageableObject* part = EngineDamageableObject.Get()) {
-    catches = part->HealthPercent() >= engine::Random::SharedValue();
+    catches = part->HealthPercent() >= engine::Random::Simulation().Value();
   }
   engineIsOn_ = catches;
   StartEngineCoroutine = {};
@@ -503,7 +503,7 @@ void CarController::StopEngine() {
 void CarController::PlayBackfireWithProbability() { PlayBackfireWithProbability(Engine.ProbabilityBackfire); }
 
 void CarController::PlayBackfireWithProbability(float probability) {
-  if (engine::Random::SharedValue() <= probability) ActionExtentions::SafeInvoke(BackFireAction);
+  if (engine::Random::Simulation().Value() <= probability) ActionExtentions::SafeInvoke(BackFireAction);
 }
 
 void CarController::NextGear() {

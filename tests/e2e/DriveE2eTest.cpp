@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::GameRun;
-using test::HaveVirtualDisplay;
 using test::Image;
 using test::LoadPng;
 using test::RunGame;
@@ -69,7 +68,7 @@ float Difference(const Image& a, const Image& b, float x0, float y0, float x1, f
 class DriveE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+    ZAVRIN_REQUIRE_VIRTUAL_DISPLAY();
     ASSERT_FALSE(test::GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
     dir_ = fs::path(::testing::TempDir()) / ("zavrin-drive-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::GameBinary;
 using test::GameRun;
-using test::HaveVirtualDisplay;
 using test::Image;
 using test::LoadPng;
 using test::RunGame;
@@ -30,7 +29,7 @@ float Brightness(const std::array<float, 3>& c) { return (c[0] + c[1] + c[2]) / 
 class RenderE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+    ZAVRIN_REQUIRE_VIRTUAL_DISPLAY();
     ASSERT_FALSE(GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
     dir_ = fs::path(::testing::TempDir()) / ("zavrin-e2e-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());

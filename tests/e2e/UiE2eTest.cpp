@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::GameBinary;
 using test::GameRun;
-using test::HaveVirtualDisplay;
 using test::RunGame;
 using Shot = test::Image;
 
@@ -34,11 +33,10 @@ constexpr std::array<int, 4> kTrackAt60{350, 260, 400, 290};
 class UiE2e : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+    ZAVRIN_REQUIRE_VIRTUAL_DISPLAY();
     ASSERT_FALSE(GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
     const GameRun help = RunGame("--help", false);
-    if (help.output.find("--script") == std::string::npos)
-      GTEST_SKIP() << "zavrin does not take --script yet";
+    ASSERT_NE(help.output.find("--script"), std::string::npos) << "zavrin does not take --script";
     dir_ = fs::path(::testing::TempDir()) / ("zavrin-ui-e2e-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);

@@ -52,7 +52,7 @@ int MainColours(const test::Image& image) {
 }
 
 TEST(ViewerE2e, EveryModelAndTrackRendersOntoTheContactSheet) {
-  if (!test::HaveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+  ZAVRIN_REQUIRE_VIRTUAL_DISPLAY();
   ASSERT_FALSE(test::ProgramBinary("zavrin-viewer").empty()) << "zavrin-viewer was not built";
   const fs::path dir = fs::path(::testing::TempDir()) / ("zavrin-viewer-" + std::to_string(::getpid()));
   fs::remove_all(dir);

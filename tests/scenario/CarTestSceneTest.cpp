@@ -219,7 +219,7 @@ TEST_F(CarTestScene, HandBrakeHoldsTheCarOnTheTenPercentRamp) {
 // car covers about x 265..370, rows 165..230, its red right side between the wheels x 285..310, rows
 // 190..202; asphalt fills the bottom rows, sky the top.
 TEST(CarTestSceneRender, GameShowsSkyGroundAndTheRedCar) {
-  if (!test::HaveVirtualDisplay()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+  ZAVRIN_REQUIRE_VIRTUAL_DISPLAY();
   ASSERT_FALSE(test::GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
   const fs::path dir = fs::path(::testing::TempDir()) / ("zavrin-cartest-" + std::to_string(::getpid()));
   fs::create_directories(dir);

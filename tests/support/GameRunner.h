@@ -110,6 +110,27 @@ class VirtualDisplay {
 
 inline bool HaveVirtualDisplay() { return !OnPath("Xvfb").empty(); }
 
+// Where a display is required (CI sets ZAVRIN_REQUIRE_DISPLAY=1), a missing Xvfb fails the test;
+// elsewhere the test is skipped with the reason shown.
+inline bool DisplayRequired() {
+  const char* v = std::getenv("ZAVRIN_REQUIRE_DISPLAY");
+  return v && *v && std::string(v) != "0";
+}
+
+}  // namespace test
+
+// For the start of a test body or SetUp: returns from it when there is no Xvfb to run the game on.
+#define ZAVRIN_REQUIRE_VIRTUAL_DISPLAY()                                                                 \
+  do {                                                                                                   \
+    if (!::test::HaveVirtualDisplay()) {                                                                 \
+      if (::test::DisplayRequired())                                                                     \
+        FAIL() << "Xvfb is not installed and ZAVRIN_REQUIRE_DISPLAY is set (scripts/setup installs it)"; \
+      GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";                             \
+    }                                                                                                    \
+  } while (false)
+
+namespace test {
+
 // Starts the game with `args`, on a virtual display of its own unless `display` is false. Mesa and X
 // leak a little at exit: the sanitizer build must not fail the game for it.
 // `env` goes before the command ("ZAVRIN_DATA_DIR=/tmp/x "); `program` is another program of the build.

@@ -85,7 +85,11 @@ void MeshBuilder::Stitch(uint32_t ringA, uint32_t ringB, int segments) {
 
 void MeshBuilder::Tube(const Vector3& a, const Vector3& b, float radius, int segments, bool caps) {
   const Vector3 axis = Unit(b - a), u = Perpendicular(axis);
-  Stitch(Ring(a, axis, u, radius, segments, 1, 0), Ring(b, axis, u, radius, segments, 1, 0), segments);
+  // Named, not two arguments of one call: compilers evaluate arguments in different orders, and the
+  // order is the vertex order of the mesh. b's ring first, as the shipped meshes were written.
+  const uint32_t ringB = Ring(b, axis, u, radius, segments, 1, 0);
+  const uint32_t ringA = Ring(a, axis, u, radius, segments, 1, 0);
+  Stitch(ringA, ringB, segments);
   if (!caps) return;
   for (int end = 0; end < 2; ++end) {
     const Vector3 c = end == 0 ? a : b;

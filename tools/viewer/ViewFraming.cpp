@@ -21,7 +21,7 @@ float FitDistance(float radius, float fieldOfView, float aspect) {
 CameraPose FrameModel(const engine::Bounds& bounds, float fieldOfView, float aspect) {
   const engine::Vector3 center = bounds.center;
   const float radius = std::max(bounds.extents.Magnitude(), 0.1f);
-  const engine::Vector3 direction = engine::Vector3(-0.75f, 0.38f, 1.0f).Normalized();
+  const engine::Vector3 direction = engine::Vector3{-0.75f, 0.38f, 1.0f}.Normalized();
   CameraPose pose;
   pose.position = center + direction * (FitDistance(radius, fieldOfView, aspect) * 0.98f);
   pose.rotation = engine::Quaternion::LookRotation(center - pose.position);
@@ -35,7 +35,7 @@ CameraPose FrameTrack(const engine::Bounds& bounds, float fieldOfView, float asp
   const float radius =
       std::max(std::sqrt(bounds.extents.x * bounds.extents.x + bounds.extents.z * bounds.extents.z), 1.0f);
   const float pitch = 55 * engine::Mathf::Deg2Rad;
-  const engine::Vector3 direction(0, std::sin(pitch), -std::cos(pitch));
+  const engine::Vector3 direction{0, std::sin(pitch), -std::cos(pitch)};
   CameraPose pose;
   // The ground disc seen obliquely looks shorter than it is wide, so it fits closer than a sphere.
   pose.position = center + direction * (FitDistance(radius, fieldOfView, aspect) * 0.95f);

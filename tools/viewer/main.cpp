@@ -106,7 +106,7 @@ bool BuildModelShot(engine::Runtime& runtime, engine::AssetStore& store, const s
   light->type = engine::LightType::Directional;
   light->intensity = 1.1f;
   engine::SceneObject* model =
-      engine::Instantiate(*tpl, engine::Vector3(0, 0.05f, 0), engine::Quaternion::Identity());
+      engine::Instantiate(*tpl, engine::Vector3{0, 0.05f, 0}, engine::Quaternion::Identity());
   runtime.EndConstruction();
   if (!model) return false;
   // Settle on the floor (suspension, wheels) before framing.

@@ -346,14 +346,23 @@ TEST(Random, IntRangeExcludesMaxAndCoversAll) {
   EXPECT_TRUE(sawNegative && sawPositive);
 }
 
-TEST(Random, SharedInstanceIsReseedable) {
-  Random::Shared().Seed(2024);
-  Random reference(2024);
-  EXPECT_EQ(Random::SharedValue(), reference.Value());
-  EXPECT_EQ(Random::SharedRange(10, 20), reference.Range(10, 20));
-  EXPECT_EQ(Random::SharedRange(-1.0f, 1.0f), reference.Range(-1.0f, 1.0f));
-  EXPECT_EQ(&Random::Shared(), &Random::Shared());
-  Random::Shared().Seed(Random::kDefaultSeed);  // leave it as other tests expect
+TEST(Random, SharedStreamsAreReseedable) {
+  const struct {
+    const char* name;
+    Random& (*stream)();
+    uint64_t seed;  // what other tests expect it to hold
+  } streams[] = {{"simulation", &Random::Simulation, Random::kDefaultSeed},
+                 {"presentation", &Random::Presentation, Random::kPresentationSeed}};
+  for (const auto& s : streams) {
+    SCOPED_TRACE(s.name);
+    s.stream().Seed(2024);
+    Random reference(2024);
+    EXPECT_EQ(s.stream().Value(), reference.Value());
+    EXPECT_EQ(s.stream().Range(10, 20), reference.Range(10, 20));
+    EXPECT_EQ(s.stream().Range(-1.0f, 1.0f), reference.Range(-1.0f, 1.0f));
+    EXPECT_EQ(&s.stream(), &s.stream());
+    s.stream().Seed(s.seed);
+  }
 }
 
 }  // namespace

@@ -62,11 +62,11 @@ TEST(MathExtentionsTest, ClampAndToInt) {
 }
 
 TEST(MaskExtentionsTest, LayerNumbersWrapAt32) {
-  const engine::LayerMask mask(0b10u);
+  const engine::LayerMask mask{0b10u};
   EXPECT_TRUE(Zavrin::MaskExtentions::LayerInMask(mask, 1));
   EXPECT_TRUE(Zavrin::MaskExtentions::LayerInMask(mask, 33));
   EXPECT_FALSE(Zavrin::MaskExtentions::LayerInMask(mask, 0));
-  EXPECT_TRUE(Zavrin::MaskExtentions::LayerInMask(engine::LayerMask(1u << 31), -1));
+  EXPECT_TRUE(Zavrin::MaskExtentions::LayerInMask(engine::LayerMask{1u << 31}, -1));
   EXPECT_EQ(Zavrin::VectorExtentions::ZeroHeight({1, 2, 3}), (engine::Vector3{1, 0, 3}));
 }
 

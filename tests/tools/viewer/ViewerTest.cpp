@@ -42,7 +42,7 @@ TEST(ViewFraming, ModelsAndTracksFitTheFrame) {
     const Vector3 e = b.extents;
     for (int i = 0; i < 8; ++i) {
       const Vector3 corner =
-          b.center + Vector3(i & 1 ? e.x : -e.x, i & 2 ? (r.track ? 0 : e.y) : -e.y, i & 4 ? e.z : -e.z);
+          b.center + Vector3{i & 1 ? e.x : -e.x, i & 2 ? (r.track ? 0 : e.y) : -e.y, i & 4 ? e.z : -e.z};
       const Vector3 q = Project(pose, corner, fov, aspect);
       ASSERT_GT(q.z, 0) << "a corner behind the camera";
       ASSERT_LT(q.z, pose.farClip);
