@@ -1,4 +1,3 @@
-#include "engine/physics/WheelCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 
 #include "engine/core/TypeRegistry.h"
@@ -10,6 +9,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/WheelCollider.h"
 
 namespace engine {
 

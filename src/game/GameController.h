@@ -12,7 +12,6 @@
 
 namespace Zavrin {
 
-
 // The scene's game flow: gathers the cars, binds the player to one of them, and carries the
 // in-game commands (next car, time scale, restart).
 class GameController : public Singleton<GameController> {

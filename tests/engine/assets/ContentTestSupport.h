@@ -11,10 +11,10 @@
 
 #include "engine/assets/ContentJson.h"
 #include "engine/assets/CurveAsset.h"
-#include "engine/platform/EngineTypes.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/EngineTypes.h"
 
 namespace contenttest {
 

@@ -1,6 +1,5 @@
 // The store follows the game's loop: batched by real time, flushed on focus loss and scene unload.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
