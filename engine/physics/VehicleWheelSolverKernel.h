@@ -296,7 +296,7 @@ template <class F, bool kMayHold = true>
   out.touching = touching;
   out.hold = hold;
   // Bottomed out and still closing: stopped at once, or the car sinks through on landings.
-  out.bottom = (dist <= Splat<F>(0)) & (closing < Splat<F>(0));
+  out.bottom = lanes::And(dist <= Splat<F>(0), closing < Splat<F>(0));
 }
 
 // How many lanes of each vehicle a mask has set, over all groups.

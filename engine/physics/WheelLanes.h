@@ -154,6 +154,11 @@ template <int k>
   return std::bit_cast<float>(std::bit_cast<uint32_t>(a) | (std::bit_cast<uint32_t>(sign) & 0x80000000u));
 }
 
+// Both, for masks of any width (one lane's masks are bools, where Clang reads `&` as a mistyped `&&`).
+[[gnu::always_inline]] inline M And(M a, M b) { return a & b; }
+[[gnu::always_inline]] inline M8 And(M8 a, M8 b) { return a & b; }
+[[gnu::always_inline]] inline bool And(bool a, bool b) { return a && b; }
+
 // `a` and not `b`, for masks of any width.
 [[gnu::always_inline]] inline M AndNot(M a, M b) { return a & ~b; }
 [[gnu::always_inline]] inline M8 AndNot(M8 a, M8 b) { return a & ~b; }
