@@ -6,33 +6,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/JsonLimits.h"
+
 namespace engine {
 
 bool ParseJson(std::string_view text, Json& out, std::string& error) {
-  try {
-    out = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    return true;
-  } catch (const Json::parse_error& e) {
-    // Work out the line and column from the byte offset: the parser's own text carries an id prefix.
-    size_t line = 1, column = 1;
-    const size_t end = e.byte == 0 ? 0 : std::min<size_t>(e.byte - 1, text.size());
-    for (size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    const size_t colon = what.find(": ", what.find("parse error"));
-    if (colon != std::string::npos) what = what.substr(colon + 2);
-    error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
-  } catch (const Json::exception& e) {
-    error = e.what();
-  }
-  out = nullptr;
-  return false;
+  return ParseJsonLimited(text, out, error, /*comments=*/true);
 }
 
 namespace {

@@ -9,7 +9,8 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
-// Parses `text`; on failure `error` says where ("line 3, column 14: ...") and `out` is null.
+// Parses `text`; on failure `error` says where ("line 3, column 14: ...") and `out` is null. Texts
+// nested deeper than kMaxJsonDepth are refused.
 bool ParseJson(std::string_view text, Json& out, std::string& error);
 // Two-space indented text with a final newline.
 std::string DumpJson(const Json& json);

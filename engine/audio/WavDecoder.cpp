@@ -18,6 +18,8 @@ uint32_t U32(const uint8_t* p) {
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
+// The highest sample rate recorders write.
+constexpr uint32_t kMaxWavFrequency = 384000;
 
 }  // namespace
 
@@ -90,7 +92,8 @@ bool DecodeWav(std::span<const uint8_t> bytes, PcmData& out, std::string& error)
     error = fmt::format("{} channels: mono or stereo only", channels);
     return false;
   }
-  if (frequency == 0 || blockAlign != channels * bits / 8) {
+  // A rate past an int's range would turn negative on the way to the player.
+  if (frequency == 0 || frequency > kMaxWavFrequency || blockAlign != channels * bits / 8) {
     error = fmt::format("inconsistent format ({} Hz, block of {} bytes for {} channels of {} bits)",
                         frequency, blockAlign, channels, bits);
     return false;

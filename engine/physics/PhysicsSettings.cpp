@@ -1,9 +1,12 @@
 #include "engine/physics/PhysicsSettings.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/assets/AssetPaths.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
@@ -33,15 +36,21 @@ void PhysicsSettings::IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 bool PhysicsSettings::Parse(std::string_view json, PhysicsSettings& out, std::string& error) {
-  const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  nlohmann::json doc;
+  if (std::string syntax; !ParseJsonLimited(json, doc, syntax, /*comments=*/false)) {
+    error = "not valid JSON: " + syntax;
+    return false;
+  }
+  if (!doc.is_object()) {
     error = "not a JSON object";
     return false;
   }
   PhysicsSettings s;
   if (auto it = doc.find("gravity"); it != doc.end()) {
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number()) {
+    auto finite = [](const nlohmann::json& v) {
+      return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+    };
+    if (!it->is_array() || it->size() != 3 || !finite((*it)[0]) || !finite((*it)[1]) || !finite((*it)[2])) {
       error = "\"gravity\" must be an array of 3 numbers";
       return false;
     }
@@ -65,9 +74,10 @@ bool PhysicsSettings::Parse(std::string_view json, PhysicsSettings& out, std::st
         error = "\"ignoredLayerPairs\" must be an array of [a, b] pairs";
         return false;
       }
-      const int a = pair[0].get<int>(), b = pair[1].get<int>();
-      if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
-        error = fmt::format("layer pair [{}, {}] is out of range 0..31", a, b);
+      int a = 0, b = 0;
+      if (!JsonInt(pair[0], 0, kLayerCount - 1, a) || !JsonInt(pair[1], 0, kLayerCount - 1, b)) {
+        error = fmt::format("layer pair [{}, {}] is out of range 0..31", JsonExcerpt(pair[0]),
+                            JsonExcerpt(pair[1]));
         return false;
       }
       s.IgnoreLayerCollision(a, b);

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -82,7 +83,9 @@ bool IsValidUtf8(std::string_view text) {
 template <typename EntryMap>
 Json EntriesToJson(const EntryMap& entries) {
   Json json = Json::object();
-  for (const auto& [key, value] : entries) {
+  for (const auto& entry : entries) {
+    const std::string& key = entry.first;  // a named variable: clang 14 cannot capture a binding
+    const auto& value = entry.second;
     std::visit(
         [&json, &key](const auto& v) {
           using T = std::decay_t<decltype(v)>;
@@ -313,7 +316,12 @@ void PreferenceStore::MoveAside(const std::string& reason) {
 
 bool PreferenceStore::Parse(std::string_view bytes, Entries& entries, std::string& reason) {
   try {
-    const Json document = Json::parse(bytes);
+    Json document;
+    std::string syntax;
+    if (!ParseJsonLimited(bytes, document, syntax, /*comments=*/false)) {
+      reason = fmt::format("is not valid JSON ({})", syntax);
+      return false;
+    }
     if (!document.is_object()) {
       reason = "is not a JSON object";
       return false;
@@ -322,7 +330,7 @@ bool PreferenceStore::Parse(std::string_view bytes, Entries& entries, std::strin
     if (format == document.end() || !format->is_number_integer() ||
         format->get<std::int64_t>() != kFormatVersion) {
       reason = fmt::format("has unsupported format version {} (expected {})",
-                           format == document.end() ? "<none>" : format->dump(), kFormatVersion);
+                           format == document.end() ? "<none>" : JsonExcerpt(*format), kFormatVersion);
       return false;
     }
     const auto checksum = document.find("checksum");
@@ -334,7 +342,7 @@ bool PreferenceStore::Parse(std::string_view bytes, Entries& entries, std::strin
     }
     for (const auto& [key, item] : items->items()) {
       if (!item.is_object() || item.size() != 1) {
-        reason = fmt::format("has a malformed entry '{}'", key);
+        reason = fmt::format("has a malformed entry '{}'", ShortText(key));
         return false;
       }
       const auto only = item.begin();
@@ -353,18 +361,18 @@ bool PreferenceStore::Parse(std::string_view bytes, Entries& entries, std::strin
         inserted = entries.emplace(key, Value(value.get<std::string>())).second;
       }
       if (!inserted) {
-        reason = fmt::format("has a malformed entry '{}'", key);
+        reason = fmt::format("has a malformed entry '{}'", ShortText(key));
         return false;
       }
     }
     const std::string expected = ChecksumHex(EntriesToJson(entries).dump());
     if (checksum->get<std::string>() != expected) {
-      reason = fmt::format("fails its checksum (stored {}, computed {})", checksum->dump(), expected);
+      reason = fmt::format("fails its checksum (stored {}, computed {})", JsonExcerpt(*checksum), expected);
       return false;
     }
     return true;
   } catch (const std::exception& e) {
-    reason = fmt::format("is not valid JSON ({})", e.what());
+    reason = fmt::format("cannot be read ({})", ShortText(e.what(), 200));
     return false;
   }
 }

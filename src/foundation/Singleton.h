@@ -19,7 +19,7 @@ class Singleton : public engine::Component {
   void OnCreate() override {
     if (_Instance) {
       // A duplicate: only the component goes, its object and the rest stay.
-      GetRuntime().Destroy(Owner().GetComponent<T>());
+      GetRuntime().Destroy(Owner().template GetComponent<T>());
       return;
     }
     _Instance = static_cast<T*>(this);

@@ -74,7 +74,8 @@ TEST(PhysicsSettings, LoadsTheFileOrFallsBackToDefaults) {
 
   const PhysicsSettings broken = PhysicsSettings::Load(fs, bad);
   EXPECT_FLOAT_EQ(broken.gravity.y, -9.81f);
-  EXPECT_TRUE(log.Contains("bad.json: not a JSON object; using the defaults"));
+  EXPECT_TRUE(log.Contains("bad.json: not valid JSON: line 1, column 3: "));
+  EXPECT_TRUE(log.Contains("; using the defaults"));
   std::filesystem::remove_all(dir);
 }
 
