@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -35,11 +36,15 @@ template <typename BasicJson>
 struct Builder : nlohmann::detail::json_sax_dom_parser<BasicJson> {
   using nlohmann::detail::json_sax_dom_parser<BasicJson>::json_sax_dom_parser;
   size_t at = 0;
+  std::string token;
   std::string reason;
+  bool outOfRange = false;
   template <typename Exception>
-  bool parse_error(size_t position, const std::string& /*token*/, const Exception& e) {
+  bool parse_error(size_t position, const std::string& lastToken, const Exception& e) {
     at = position;
+    token = lastToken;
     reason = JsonLibraryReason(e.what());
+    outOfRange = std::is_same_v<Exception, nlohmann::detail::out_of_range>;
     return false;
   }
 };
@@ -63,8 +68,12 @@ bool ParseJsonLimited(std::string_view text, BasicJson& out, std::string& error,
       out = std::move(parsed);
       return true;
     }
-    // `at` counts the bytes read, the offending one included.
-    const size_t offset = builder.at > 0 ? std::min(builder.at - 1, text.size()) : 0;
+    // `at` counts the bytes read, the offending one included. A number out of range is placed at
+    // its first digit rather than at the byte read after it.
+    size_t offset = builder.at > 0 ? std::min(builder.at - 1, text.size()) : 0;
+    if (const size_t start = text.rfind(builder.token, offset);
+        builder.outOfRange && !builder.token.empty() && start != std::string_view::npos)
+      offset = start;
     error = JsonTextPlace(text, offset, firstLine) + ": " + builder.reason;
   } catch (const std::exception& e) {  // out of memory, or anything else the library throws
     error = "cannot be read: " + JsonLibraryReason(e.what());

@@ -50,7 +50,7 @@ bool ReadLevel(const nlohmann::json& j, QualityLevel& out, std::string& error) {
   out.name = j["name"].get<std::string>();
   auto number = [&](const char* key, float& field) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number() || !std::isfinite(j[key].get<double>())) {
+    if (!j[key].is_number() || !(std::abs(j[key].get<double>()) <= std::numeric_limits<float>::max())) {
       error = fmt::format("level \"{}\": \"{}\" must be a number", out.name, key);
       return false;
     }
