@@ -87,21 +87,33 @@ TEST(VorbisFaults, AnEnormousClaimedLengthTakesOnlyTheMemoryOfWhatDecodes) {
   }
 }
 
-// The comment header's vendor length, near 2^31 or far past the packet's end: refused.
-TEST(VorbisFaults, VendorLengthsPastThePacketAreRefusedQuickly) {
+// The comment header's vendor length and comment count, near 2^31 or far past the packet's end.
+// stb_vorbis allocated what they said, read byte by byte past the end and, once an allocation failed,
+// freed a list it never had; the reference decoder checks them against the packet.
+TEST(VorbisFaults, CommentLengthsPastThePacketAreRefused) {
   const Bytes tone = ToneFile();
   const auto pages = Pages(tone);
   const size_t comment = pages[1].first + 27 + tone[pages[1].first + 26];  // the packet's first byte
   ASSERT_EQ(std::memcmp(&tone[comment], "\x03vorbis", 7), 0);
-  for (const uint32_t length : {0x7FFFFFFFu, 0x7FFFFFF0u, 0x40000000u, 0xFFFFFFFFu}) {
-    SCOPED_TRACE(length);
+  const size_t vendorLength = comment + 7;
+  const size_t vendor = tone[vendorLength] | (tone[vendorLength + 1] << 8) | (tone[vendorLength + 2] << 16);
+  const size_t commentCount = vendorLength + 4 + vendor;
+  struct Case {
+    size_t at;
+    uint32_t value;
+  };
+  const Case cases[] = {{vendorLength, 0x7FFFFFFFu}, {vendorLength, 0x7FFFFFF0u},
+                        {vendorLength, 0x40000000u}, {vendorLength, 0xFFFFFFFFu},
+                        {commentCount, 0x7FFFFFFFu}, {commentCount, 0x40000000u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << (c.at == vendorLength ? "vendor length " : "comment count ") << c.value);
     Bytes bad = tone;
-    for (int i = 0; i < 4; ++i)
-      bad[comment + 7 + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+    for (size_t i = 0; i < 4; ++i) bad[c.at + i] = static_cast<uint8_t>(c.value >> (8 * i));
     Reseal(bad, pages[1]);
     engine::LogCapture log;
-    EXPECT_EQ(engine::AudioClip::Decode("vendor.ogg", bad), nullptr);
-    EXPECT_TRUE(log.Contains("Audio clip 'vendor.ogg': Ogg Vorbis:")) << log.Records().size();
+    EXPECT_EQ(engine::AudioClip::Decode("comments.ogg", bad), nullptr);
+    EXPECT_TRUE(log.Contains("Audio clip 'comments.ogg': Ogg Vorbis:")) << log.Records().size();
   }
 }
 
