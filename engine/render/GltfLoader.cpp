@@ -300,10 +300,12 @@ struct ImageContext {
 };
 
 bool InsideBuffers(const Model& model, const unsigned char* bytes, int size) {
+  // As addresses: the pointer may be anywhere when the view is wrong.
+  const auto at = reinterpret_cast<uintptr_t>(bytes);
   for (const tinygltf::Buffer& b : model.buffers) {
-    const unsigned char* begin = b.data.data();
-    if (size >= 0 && bytes >= begin && bytes <= begin + b.data.size() &&
-        static_cast<size_t>(size) <= static_cast<size_t>(begin + b.data.size() - bytes))
+    const auto begin = reinterpret_cast<uintptr_t>(b.data.data());
+    if (size >= 0 && at >= begin && at - begin <= b.data.size() &&
+        static_cast<size_t>(size) <= b.data.size() - (at - begin))
       return true;
   }
   return false;

@@ -110,54 +110,78 @@ TEST(ImageFaults, OnlyPngIsReadWhateverTheFileIsNamed) {
   EXPECT_EQ(good.Value()->Pixels()[4 * 3], 9);
 }
 
-// A quad whose material names a BMP image (as a data URI): the mesh loads, the material keeps its
-// colour and has no texture, the log names the model and the image.
-TEST(ImageFaults, AModelWithAnUnreadableImageKeepsItsMeshAndColour) {
-  static constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  auto base64 = [](const Bytes& in) {
-    std::string out;
-    for (size_t i = 0; i < in.size(); i += 3) {
-      const uint32_t n = (uint32_t{in[i]} << 16) | (i + 1 < in.size() ? uint32_t{in[i + 1]} << 8 : 0) |
-                         (i + 2 < in.size() ? in[i + 2] : 0);
-      out += kBase64[(n >> 18) & 63];
-      out += kBase64[(n >> 12) & 63];
-      out += i + 1 < in.size() ? kBase64[(n >> 6) & 63] : '=';
-      out += i + 2 < in.size() ? kBase64[n & 63] : '=';
-    }
-    return out;
-  };
+std::string Base64(const Bytes& in) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < in.size(); i += 3) {
+    const uint32_t n = (uint32_t{in[i]} << 16) | (i + 1 < in.size() ? uint32_t{in[i + 1]} << 8 : 0) |
+                       (i + 2 < in.size() ? in[i + 2] : 0);
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += i + 1 < in.size() ? kDigits[(n >> 6) & 63] : '=';
+    out += i + 2 < in.size() ? kDigits[n & 63] : '=';
+  }
+  return out;
+}
+
+// A triangle whose material names image 0, given by `image` (a JSON object); the buffer holds the
+// positions, then `extra`.
+std::string TexturedTriangle(const std::string& image, const Bytes& extra) {
   Bytes buffer;
   for (float f : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) {
     const auto* p = reinterpret_cast<const uint8_t*>(&f);
     buffer.insert(buffer.end(), p, p + 4);
   }
-  const std::string gltf = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  buffer.insert(buffer.end(), extra.begin(), extra.end());
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
     "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}],
     "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0.5, 0.25, 1],
                                             "baseColorTexture": {"index": 0}}}],
-    "textures": [{"source": 0}],
-    "images": [{"uri": "data:image/png;base64,)" +
-                           base64(Encoded(WriteBmp)) + R"("}],
+    "textures": [{"source": 0}], "images": [)" +
+         image + R"(],
     "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
                    "min": [0, 0, 0], "max": [1, 1, 0]}],
-    "bufferViews": [{"buffer": 0, "byteLength": 36}],
-    "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,)" +
-                           base64(buffer) + R"("}]})";
-  const std::string path =
-      (std::filesystem::path(::testing::TempDir()) / ("bmp-image-" + std::to_string(::getpid()) + ".gltf"))
-          .string();
-  std::ofstream(path) << gltf;
-  engine::LogCapture log;
-  auto model = engine::LoadGltf(path);
-  std::filesystem::remove(path);
-  ASSERT_TRUE(model) << model.Error();
-  EXPECT_EQ(model->mesh->VertexCount(), 3u);
-  ASSERT_EQ(model->materials.size(), 1u);
-  EXPECT_EQ(model->materials[0].baseColorTexture, -1);
-  EXPECT_FLOAT_EQ(model->materials[0].baseColor.g, 0.5f);
-  EXPECT_TRUE(model->textures.empty());
-  EXPECT_TRUE(
-      log.Contains("glTF \"" + path + "\": image 0: not a PNG file; its materials keep their colour"));
+    "bufferViews": [{"buffer": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 100000}],
+    "buffers": [{"byteLength": )" +
+         std::to_string(buffer.size()) + R"(, "uri": "data:application/octet-stream;base64,)" +
+         Base64(buffer) + R"("}]})";
+}
+
+// The mesh loads, the material keeps its colour and has no texture, the log names the model and the
+// image: for an image in another format (a BMP as a data URI), and for one whose buffer view runs
+// 100,000 bytes past its 36-byte buffer (tinygltf handed those bytes over unchecked).
+TEST(ImageFaults, AModelWithAnUnreadableImageKeepsItsMeshAndColour) {
+  const Bytes bmp = Encoded(WriteBmp);
+  struct Case {
+    const char* what;
+    std::string gltf;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a BMP", TexturedTriangle(R"({"uri": "data:image/png;base64,)" + Base64(bmp) + R"("})", {}),
+       "image 0: not a PNG file; its materials keep their colour"},
+      {"a buffer view past its buffer",
+       TexturedTriangle(R"({"bufferView": 1, "mimeType": "image/png"})", bmp),
+       "image 0: its buffer view runs past its buffer; its materials keep their colour"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / ("image-" + std::to_string(::getpid()) + ".gltf"))
+            .string();
+    std::ofstream(path) << c.gltf;
+    engine::LogCapture log;
+    auto model = engine::LoadGltf(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(model) << model.Error();
+    EXPECT_EQ(model->mesh->VertexCount(), 3u);
+    ASSERT_EQ(model->materials.size(), 1u);
+    EXPECT_EQ(model->materials[0].baseColorTexture, -1);
+    EXPECT_FLOAT_EQ(model->materials[0].baseColor.g, 0.5f);
+    EXPECT_TRUE(model->textures.empty());
+    EXPECT_TRUE(log.Contains("glTF \"" + path + "\": " + c.expected))
+        << (log.Records().empty() ? "" : log.Records()[0].message);
+  }
 }
 
 }  // namespace
