@@ -77,12 +77,9 @@ TEST(JsonLimits, IntegersAreWholeNumbersInRange) {
     int value;
   };
   const Case cases[] = {
-      {"7", true, 7},         {"-1", true, -1},
-      {"64.0", true, 64}, {"4.5", false, 0},
-      {"1e300", false, 0},    {"4294967296", false, 0},
-      {"-11", false, 0},      {"18446744073709551615", false, 0},
-      {"\"7\"", false, 0},    {"true", false, 0},
-      {"100", true, 100},     {"101", false, 0},
+      {"7", true, 7},      {"-1", true, -1},         {"64.0", true, 64}, {"4.5", false, 0},
+      {"1e300", false, 0}, {"4294967296", false, 0}, {"-11", false, 0},  {"18446744073709551615", false, 0},
+      {"\"7\"", false, 0}, {"true", false, 0},       {"100", true, 100}, {"101", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
