@@ -6,33 +6,15 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/JsonLimits.h"
+
 namespace engine {
 
 LoadResult<Json> ParseJson(std::string_view text) {
+  Json out;
   std::string error;
-  try {
-    return LoadResult<Json>::Ok(
-        Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true));
-  } catch (const Json::parse_error& e) {
-    // Work out the line and column from the byte offset: the parser's own text carries an id prefix.
-    size_t line = 1, column = 1;
-    const size_t end = e.byte == 0 ? 0 : std::min<size_t>(e.byte - 1, text.size());
-    for (size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    const size_t colon = what.find(": ", what.find("parse error"));
-    if (colon != std::string::npos) what = what.substr(colon + 2);
-    error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
-  } catch (const Json::exception& e) {
-    error = e.what();
-  }
-  return LoadResult<Json>::Fail(std::move(error));
+  if (!ParseJsonLimited(text, out, error, /*comments=*/true)) return LoadResult<Json>::Fail(std::move(error));
+  return LoadResult<Json>::Ok(std::move(out));
 }
 
 namespace {

@@ -11,7 +11,8 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
-// Parses `text`; on failure the error says where ("line 3, column 14: ...").
+// Parses `text`; on failure the error says where ("line 3, column 14: ..."). Texts nested deeper
+// than kMaxJsonDepth are refused.
 LoadResult<Json> ParseJson(std::string_view text);
 // Two-space indented text with a final newline.
 std::string DumpJson(const Json& json);

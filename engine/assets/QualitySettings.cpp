@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/assets/AssetPaths.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -45,18 +48,28 @@ bool ReadLevel(const nlohmann::json& j, QualityLevel& out, std::string& error) {
     return false;
   }
   out.name = j["name"].get<std::string>();
-  auto number = [&](const char* key, auto& field) {
+  auto number = [&](const char* key, float& field) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number()) {
+    if (!j[key].is_number() || !(std::abs(j[key].get<double>()) <= std::numeric_limits<float>::max())) {
       error = fmt::format("level \"{}\": \"{}\" must be a number", out.name, key);
       return false;
     }
-    field = j[key].get<std::decay_t<decltype(field)>>();
+    field = static_cast<float>(j[key].get<double>());
     return true;
   };
-  if (!number("resolutionScale", out.resolutionScale) || !number("shadowMapSize", out.shadowMapSize) ||
-      !number("shadowDistance", out.shadowDistance) || !number("msaaSamples", out.msaaSamples) ||
-      !number("particleBudget", out.particleBudget))
+  // Whole numbers only: a fraction or a value past an int's range is an error, not a conversion.
+  auto integer = [&](const char* key, int& field) {
+    if (!j.contains(key)) return true;
+    if (!JsonInt(j[key], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), field)) {
+      error = fmt::format("level \"{}\": \"{}\" must be a number, whole and in range, found {}", out.name,
+                          key, JsonExcerpt(j[key]));
+      return false;
+    }
+    return true;
+  };
+  if (!number("resolutionScale", out.resolutionScale) || !integer("shadowMapSize", out.shadowMapSize) ||
+      !number("shadowDistance", out.shadowDistance) || !integer("msaaSamples", out.msaaSamples) ||
+      !integer("particleBudget", out.particleBudget))
     return false;
   if (j.contains("shadows")) {
     if (!j["shadows"].is_boolean()) {
@@ -88,9 +101,10 @@ bool ReadLevel(const nlohmann::json& j, QualityLevel& out, std::string& error) {
 }  // namespace
 
 bool QualitySettings::LoadFromText(std::string_view text, std::string& error) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
-  if (j.is_discarded()) {
-    error = "the quality file is not valid JSON";
+  nlohmann::json j;
+  std::string syntax;
+  if (!ParseJsonLimited(text, j, syntax, /*comments=*/true)) {
+    error = "the quality file is not valid JSON: " + syntax;
     return false;
   }
   if (!j.is_object() || !j.contains("levels") || !j["levels"].is_array() || j["levels"].empty()) {

@@ -7,6 +7,7 @@
 #include "engine/assets/ObjectPaths.h"
 #include "engine/assets/TagTable.h"
 #include "engine/assets/Template.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -41,7 +42,7 @@ SceneBuilder::SceneBuilder(Scene& scene, std::string file, Json document, AssetS
     if (!format->is_number_integer() || format->get<int64_t>() < 1) {
       reader_.Problem("format", "expected a format number");
     } else if (format->get<int64_t>() > kFormat) {
-      reader_.Problem("format", "format " + format->dump() + " is newer than this reader (" +
+      reader_.Problem("format", "format " + JsonExcerpt(*format) + " is newer than this reader (" +
                                     std::to_string(kFormat) + "); reading what it can");
     }
   }
@@ -96,16 +97,19 @@ bool SceneBuilder::LoadFile(Scene& scene, FileAssetStore& store, std::string_vie
   return LoadText(scene, std::string(path), text, &store);
 }
 
-void SceneBuilder::CountWork(const Json& e) {
-  if (!e.is_object()) {
-    ++total_;
-    return;
+void SceneBuilder::CountWork(const Json& entry) {
+  // A list of entries still to count rather than recursion: the depth of a hierarchy is the file's.
+  std::vector<const Json*> pending{&entry};
+  while (!pending.empty()) {
+    const Json& e = *pending.back();
+    pending.pop_back();
+    total_ += 1;
+    if (!e.is_object()) continue;
+    if (const Json* c = Member(e, "components"); c && c->is_array()) total_ += c->size();
+    if (const Json* o = Member(e, "overrides"); o && o->is_array() && !o->empty()) total_ += 2;
+    if (const Json* children = Member(e, "children"); children && children->is_array())
+      for (const Json& child : *children) pending.push_back(&child);
   }
-  total_ += 1;
-  if (const Json* c = Member(e, "components"); c && c->is_array()) total_ += c->size();
-  if (const Json* o = Member(e, "overrides"); o && o->is_array() && !o->empty()) total_ += 2;
-  if (const Json* children = Member(e, "children"); children && children->is_array())
-    for (const Json& child : *children) CountWork(child);
 }
 
 bool SceneBuilder::Done() const {
@@ -171,7 +175,7 @@ void SceneBuilder::BuildEntry(const Pending& p) {
   const Json& e = *p.entry;
   if (!e.is_object()) {
     reader_.SetObjectText(parent ? ObjectPaths::FromRoot(*parent) : "");
-    reader_.Problem("", "expected an object entry {\"name\": ...}, found " + e.dump());
+    reader_.Problem("", "expected an object entry {\"name\": ...}, found " + JsonExcerpt(e));
     return;
   }
   SceneObject* o =
@@ -203,7 +207,7 @@ SceneObject* SceneBuilder::BuildPlain(const Json& e, SceneObject* parent, bool i
     roots_.push_back({o->Id(), true});
   }
   reader_.SetObject(o);
-  if (n && !n->is_string()) reader_.Problem("name", "expected a string, found " + n->dump());
+  if (n && !n->is_string()) reader_.Problem("name", "expected a string, found " + JsonExcerpt(*n));
   for (auto it = e.begin(); it != e.end(); ++it) {
     const std::string& key = it.key();
     if (OneOf(key, {"name", "id", "components", "children"})) continue;
@@ -218,7 +222,7 @@ SceneObject* SceneBuilder::BuildInstance(const Json& e, SceneObject* parent, boo
   const Json& path = e["template"];
   if (!path.is_string()) {
     reader_.SetObjectText(PathOf(parent, e));
-    reader_.Problem("template", "expected the path of a template file, found " + path.dump());
+    reader_.Problem("template", "expected the path of a template file, found " + JsonExcerpt(path));
     return nullptr;
   }
   const LoadResult<Asset*> loaded =
@@ -256,9 +260,9 @@ void SceneBuilder::RegisterId(const Json& e, const Object& target, std::string_v
   if (!id) return;
   std::string key;
   if (!LocalIds::KeyOf(*id, key)) {
-    reader_.Problem("id", "expected a number or a string, found " + id->dump());
+    reader_.Problem("id", "expected a number or a string, found " + JsonExcerpt(*id));
   } else if (!ids_.Add(key, target)) {
-    reader_.Problem("id", "the id " + id->dump() + " is already used in this file; this " +
+    reader_.Problem("id", "the id " + JsonExcerpt(*id) + " is already used in this file; this " +
                               std::string(what) + " cannot be referred to by it");
   }
 }
@@ -266,13 +270,13 @@ void SceneBuilder::RegisterId(const Json& e, const Object& target, std::string_v
 bool SceneBuilder::ReadProperty(SceneObject& o, std::string_view key, const Json& value) {
   if (key == "name") {
     if (!value.is_string()) {
-      reader_.Problem("name", "expected a string, found " + value.dump());
+      reader_.Problem("name", "expected a string, found " + JsonExcerpt(value));
     } else {
       o.SetName(value.get<std::string>());
     }
   } else if (key == "tag") {
     if (!value.is_string()) {
-      reader_.Problem("tag", "expected a string, found " + value.dump());
+      reader_.Problem("tag", "expected a string, found " + JsonExcerpt(value));
     } else if (!TagTable::Global().Contains(value.get_ref<const std::string&>())) {
       reader_.Problem(
           "tag", "unknown tag \"" + value.get<std::string>() + "\" (tags are listed in settings/tags.json)");
@@ -284,7 +288,7 @@ bool SceneBuilder::ReadProperty(SceneObject& o, std::string_view key, const Json
     if (reader_.ReadLabelled("layer", CodecOf<LayerIndex>(), &layer, value)) o.SetLayer(layer.value);
   } else if (key == "active") {
     if (!value.is_boolean()) {
-      reader_.Problem("active", "expected true or false, found " + value.dump());
+      reader_.Problem("active", "expected true or false, found " + JsonExcerpt(value));
     } else {
       SetActiveFlag(o, value.get<bool>());
     }
@@ -327,7 +331,7 @@ void SceneBuilder::BuildComponents(SceneObject& o, const Json& list) {
   for (const Json& c : list) {
     if (!c.is_object() || !Member(c, "type") || !c["type"].is_string()) {
       reader_.Problem("components",
-                      "expected a component {\"type\": ..., \"fields\": {...}}, found " + c.dump());
+                      "expected a component {\"type\": ..., \"fields\": {...}}, found " + JsonExcerpt(c));
       continue;
     }
     const std::string& typeName = c["type"].get_ref<const std::string&>();
@@ -351,7 +355,7 @@ void SceneBuilder::BuildComponents(SceneObject& o, const Json& list) {
       if (key == "type" || key == "id" || key == "fields") continue;
       if (key == "enabled") {
         if (!it.value().is_boolean()) {
-          reader_.Problem(typeName + ".enabled", "expected true or false, found " + it.value().dump());
+          reader_.Problem(typeName + ".enabled", "expected true or false, found " + JsonExcerpt(it.value()));
         } else {
           added->SetEnabled(it.value().get<bool>());
         }
@@ -390,7 +394,7 @@ void SceneBuilder::ApplyOverride(SceneObject& root, const Json& item, const std:
   reader_.SetObject(&root);
   if (!item.is_object()) {
     reader_.Problem("overrides",
-                    "expected {\"path\", \"component\", \"field\", \"value\"}, found " + item.dump());
+                    "expected {\"path\", \"component\", \"field\", \"value\"}, found " + JsonExcerpt(item));
     return;
   }
   for (auto it = item.begin(); it != item.end(); ++it) {
@@ -402,14 +406,14 @@ void SceneBuilder::ApplyOverride(SceneObject& root, const Json& item, const std:
   const Json* field = Member(item, "field");
   const Json* value = Member(item, "value");
   if (!field || !field->is_string() || !value) {
-    reader_.Problem("overrides", "an override needs a \"field\" and a \"value\": " + item.dump());
+    reader_.Problem("overrides", "an override needs a \"field\" and a \"value\": " + JsonExcerpt(item));
     return;
   }
   SceneObject* target = &root;
   if (const Json* path = Member(item, "path")) {
     target = path->is_string() ? ObjectPaths::Find(root, path->get_ref<const std::string&>()) : nullptr;
     if (!target) {
-      reader_.Problem("overrides", "no object at the path " + path->dump() + " in " + templatePath);
+      reader_.Problem("overrides", "no object at the path " + JsonExcerpt(*path) + " in " + templatePath);
       return;
     }
   }
@@ -428,13 +432,13 @@ void SceneBuilder::ApplyOverride(SceneObject& root, const Json& item, const std:
                              ? TypeRegistry::Global().Find(componentName->get_ref<const std::string&>())
                              : nullptr;
   if (!type || type->kind != TypeKind::Component) {
-    reader_.Problem("overrides", "unknown component " + componentName->dump());
+    reader_.Problem("overrides", "unknown component " + JsonExcerpt(*componentName));
     return;
   }
   size_t index = 0;
   if (const Json* i = Member(item, "index")) {
     if (!i->is_number_unsigned()) {
-      reader_.Problem("overrides", "an override index must be a number from 0, found " + i->dump());
+      reader_.Problem("overrides", "an override index must be a number from 0, found " + JsonExcerpt(*i));
       return;
     }
     index = i->get<size_t>();
@@ -447,7 +451,7 @@ void SceneBuilder::ApplyOverride(SceneObject& root, const Json& item, const std:
   }
   if (name == "enabled" && !c->Type()->FindField("enabled")) {
     if (!value->is_boolean()) {
-      reader_.Problem(type->name + ".enabled", "expected true or false, found " + value->dump());
+      reader_.Problem(type->name + ".enabled", "expected true or false, found " + JsonExcerpt(*value));
     } else {
       c->SetEnabled(value->get<bool>());
     }

@@ -11,6 +11,7 @@
 #include "engine/assets/LayerTable.h"
 #include "engine/assets/ObjectPaths.h"
 #include "engine/core/AssetStore.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -243,7 +244,7 @@ bool ValueReader::Read(const ValueCodec& codec, void* value, const Json& json) {
       double d;
       if (!ReadNumber(json, d)) return false;
       if (std::isfinite(d) && std::abs(d) > std::numeric_limits<float>::max()) {
-        return Fail("the number " + json.dump() + " is too large for a float");
+        return Fail("the number " + JsonExcerpt(json) + " is too large for a float");
       }
       *static_cast<float*>(value) = static_cast<float>(d);
       return true;
@@ -310,14 +311,15 @@ bool ValueReader::ReadInteger(const ValueCodec& codec, void* value, const Json& 
   if (json.is_number_unsigned()) {
     const uint64_t u = json.get<uint64_t>();
     if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-      return Fail("the number " + json.dump() + " is out of range");
+      return Fail("the number " + JsonExcerpt(json) + " is out of range");
     }
     n = static_cast<int64_t>(u);
   } else if (json.is_number_integer()) {
     n = json.get<int64_t>();
   } else if (json.is_number_float()) {
     const double d = json.get<double>();
-    if (d != std::floor(d) || std::abs(d) > 9.0e18) return Fail("expected an integer, found " + json.dump());
+    if (d != std::floor(d) || std::abs(d) > 9.0e18)
+      return Fail("expected an integer, found " + JsonExcerpt(json));
     n = static_cast<int64_t>(d);
   } else {
     return Fail(Expected("an integer", json));
@@ -441,7 +443,7 @@ bool ValueReader::ReadLayerMask(const ValueCodec& codec, void* value, const Json
       layer = n >= 0 && n <= 31 ? static_cast<int>(n) : -1;
       if (layer < 0) {
         PushIndex(i);
-        Fail("layer " + item.dump() + " is out of range [0, 31]");
+        Fail("layer " + JsonExcerpt(item) + " is out of range [0, 31]");
         Pop();
         return false;
       }
@@ -529,7 +531,7 @@ bool ValueReader::ReadCurve(void* value, const Json& json) {
           }
           if (found < 0) {
             Push("weightedMode");
-            keyOk = Fail("expected None, In, Out or Both, found " + m.dump());
+            keyOk = Fail("expected None, In, Out or Both, found " + JsonExcerpt(m));
             Pop();
           } else {
             mode = static_cast<WeightedMode>(found);
@@ -544,7 +546,7 @@ bool ValueReader::ReadCurve(void* value, const Json& json) {
       keyOk = Fail(Expected("a key: {time, value, ...}", k));
     }
     if (keyOk && read.AddKey(Keyframe(v[0], v[1], v[2], v[3], v[4], v[5], mode)) < 0) {
-      keyOk = Fail(std::isfinite(v[0]) ? "another key already sits at time " + k.dump()
+      keyOk = Fail(std::isfinite(v[0]) ? "another key already sits at time " + JsonExcerpt(k)
                                        : "the time is not finite");
     }
     ok = ok && keyOk;
@@ -624,7 +626,7 @@ bool ValueReader::ReadRef(const ValueCodec& codec, void* value, const Json& json
       for (size_t i = 0; i < o->ComponentCount() && !fit; ++i)
         if (codec.accepts(o->ComponentAt(i))) fit = o->ComponentAt(i);
     }
-    if (!fit) return Fail("the reference " + json.dump() + " does not point at a " + TargetName(codec));
+    if (!fit) return Fail("the reference " + JsonExcerpt(json) + " does not point at a " + TargetName(codec));
     target = fit;
   }
   codec.setRef(value, target->Id());
@@ -634,7 +636,7 @@ bool ValueReader::ReadRef(const ValueCodec& codec, void* value, const Json& json
 Object* ValueReader::ResolveLocal(const Json& ref) {
   std::string key;
   if (!LocalIds::KeyOf(ref["ref"], key)) {
-    Fail("a reference id must be a number or a string, found " + ref["ref"].dump());
+    Fail("a reference id must be a number or a string, found " + JsonExcerpt(ref["ref"]));
     return nullptr;
   }
   for (auto it = ref.begin(); it != ref.end(); ++it) {
@@ -645,7 +647,7 @@ Object* ValueReader::ResolveLocal(const Json& ref) {
   }
   Object* target = ids_->Find(key);
   if (!target) {
-    Fail("dangling reference: nothing in this file has the id " + ref["ref"].dump());
+    Fail("dangling reference: nothing in this file has the id " + JsonExcerpt(ref["ref"]));
     return nullptr;
   }
   const bool hasPath = ref.contains("path");
@@ -654,7 +656,7 @@ Object* ValueReader::ResolveLocal(const Json& ref) {
   SceneObject* object = dynamic_cast<SceneObject*>(target);
   if (auto* c = dynamic_cast<Component*>(target)) object = &c->Owner();
   if (!object) {
-    Fail("the reference " + ref.dump() + " starts from something that is not an object");
+    Fail("the reference " + JsonExcerpt(ref) + " starts from something that is not an object");
     return nullptr;
   }
   if (hasPath) {
@@ -662,7 +664,7 @@ Object* ValueReader::ResolveLocal(const Json& ref) {
     SceneObject* found =
         p.is_string() ? ObjectPaths::Find(*object, p.get_ref<const std::string&>()) : nullptr;
     if (!found) {
-      Fail("dangling reference: no object at " + p.dump() + " under id " + ref["ref"].dump());
+      Fail("dangling reference: no object at " + JsonExcerpt(p) + " under id " + JsonExcerpt(ref["ref"]));
       return nullptr;
     }
     object = found;
@@ -673,7 +675,7 @@ Object* ValueReader::ResolveLocal(const Json& ref) {
     const TypeInfo* type =
         c.is_string() ? TypeRegistry::Global().Find(c.get_ref<const std::string&>()) : nullptr;
     if (!type || type->kind != TypeKind::Component) {
-      Fail("unknown component " + c.dump() + " in a reference");
+      Fail("unknown component " + JsonExcerpt(c) + " in a reference");
       return nullptr;
     }
     size_t index = 0;

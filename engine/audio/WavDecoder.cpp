@@ -18,6 +18,8 @@ uint32_t U32(const uint8_t* p) {
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
+// The highest sample rate recorders write.
+constexpr uint32_t kMaxWavFrequency = 384000;
 
 }  // namespace
 
@@ -71,7 +73,8 @@ LoadResult<PcmData> DecodeWav(std::span<const uint8_t> bytes) {
         "unsupported sample format (format tag {}, {} bits): PCM 8/16-bit or 32-bit float only", tag, bits));
   if (channels != 1 && channels != 2)
     return Result::Fail(fmt::format("{} channels: mono or stereo only", channels));
-  if (frequency == 0 || blockAlign != channels * bits / 8)
+  // A rate past an int's range would turn negative on the way to the player.
+  if (frequency == 0 || frequency > kMaxWavFrequency || blockAlign != channels * bits / 8)
     return Result::Fail(
         fmt::format("inconsistent format ({} Hz, block of {} bytes for {} channels of {} bits)", frequency,
                     blockAlign, channels, bits));

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 #include "engine/input/DeviceState.h"
 #include "engine/input/JsonText.h"
@@ -106,9 +107,8 @@ bool ReadAxis(const Json& entry, size_t index, InputAxis& axis, std::string& err
         return r.Fail(fmt::format("\"mouseAxis\" must be one of {}", EnumChoices<MouseAxis>()));
     } else if (field == "gamepad") {
       if (!pad) return r.Fail("\"gamepad\" goes with \"gamepadAxis\"");
-      if (!value.is_number_integer() || value.get<int>() < -1 || value.get<int>() >= kMaxGamepads)
+      if (!value.is_number_integer() || !JsonInt(value, -1, kMaxGamepads - 1, axis.gamepad))
         return r.Fail(fmt::format("\"gamepad\" must be -1 (any) or a slot 0..{}", kMaxGamepads - 1));
-      axis.gamepad = value.get<int>();
     } else if (field == "gravity") {
       ok = r.Number(value, field, axis.gravity, 1e6f);
     } else if (field == "sensitivity") {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/input/JsonText.h"
 
 namespace engine {
@@ -79,10 +80,10 @@ bool InputScript::Parse(std::string_view text, std::string_view name, std::strin
     const Json& j = parsed.Value();
     if (!j.is_object()) return fail("each line must be a JSON object");
     auto frameField = j.find("frame");
-    if (frameField == j.end() || !frameField->is_number_integer() || frameField->get<int64_t>() < 1 ||
-        frameField->get<int64_t>() > 1'000'000'000)
+    int frame = 0;
+    if (frameField == j.end() || !frameField->is_number_integer() ||
+        !JsonInt(*frameField, 1, 1'000'000'000, frame))
       return fail("needs a \"frame\" number from 1 on");
-    const int frame = frameField->get<int>();
     if (frame < lastFrame) return fail(fmt::format("frame {} comes after frame {}", frame, lastFrame));
     if (steps.empty() || steps.back().frame != frame) {
       // The touches lifted at the previous frame are gone from this one.
@@ -106,7 +107,7 @@ bool InputScript::Parse(std::string_view text, std::string_view name, std::strin
           KeyCode key;
           if (!k.is_string() || !KeyCodeFromName(k.get_ref<const std::string&>(), key) ||
               key == KeyCode::None)
-            return fail(fmt::format("unknown key {}", k.dump()));
+            return fail(fmt::format("unknown key {}", JsonExcerpt(k)));
           (field == "keyDown" ? step.down : step.up).push_back(key);
         }
       } else if (field == "mouse") {
@@ -142,9 +143,8 @@ bool InputScript::Parse(std::string_view text, std::string_view name, std::strin
           if (!t.is_object()) return fail("each touch must be an object with an \"id\"");
           for (const auto& [key, v] : t.items()) {
             if (key == "id") {
-              if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 1000)
+              if (!v.is_number_integer() || !JsonInt(v, 0, 1000, change.id))
                 return fail("a touch \"id\" must be a number from 0 to 1000");
-              change.id = v.get<int>();
             } else if (key == "pos") {
               if (!ReadVector2(v, change.position)) return fail("a touch \"pos\" must be [x, y] in pixels");
               change.hasPosition = true;

@@ -1,5 +1,6 @@
 #pragma once
-// JSON parsing that reports syntax errors as "line L, column C: reason" instead of throwing.
+// JSON parsing that reports every error as "line L, column C: reason" instead of throwing, and
+// refuses texts nested deeper than kMaxJsonDepth.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>

@@ -1,10 +1,13 @@
 #include "engine/physics/PhysicsSettings.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -34,12 +37,16 @@ void PhysicsSettings::IgnoreLayerCollision(int a, int b, bool ignore) {
 
 LoadResult<PhysicsSettings> PhysicsSettings::Parse(std::string_view json) {
   using Result = LoadResult<PhysicsSettings>;
-  const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return Result::Fail("not a JSON object");
+  nlohmann::json doc;
+  if (std::string syntax; !ParseJsonLimited(json, doc, syntax, /*comments=*/false))
+    return Result::Fail("not valid JSON: " + syntax);
+  if (!doc.is_object()) return Result::Fail("not a JSON object");
   PhysicsSettings s;
   if (auto it = doc.find("gravity"); it != doc.end()) {
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-        !(*it)[2].is_number())
+    auto finite = [](const nlohmann::json& v) {
+      return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+    };
+    if (!it->is_array() || it->size() != 3 || !finite((*it)[0]) || !finite((*it)[1]) || !finite((*it)[2]))
       return Result::Fail("\"gravity\" must be an array of 3 numbers");
     s.gravity = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
   }
@@ -53,9 +60,10 @@ LoadResult<PhysicsSettings> PhysicsSettings::Parse(std::string_view json) {
       if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() ||
           !pair[1].is_number_integer())
         return Result::Fail("\"ignoredLayerPairs\" must be an array of [a, b] pairs");
-      const int a = pair[0].get<int>(), b = pair[1].get<int>();
-      if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount)
-        return Result::Fail(fmt::format("layer pair [{}, {}] is out of range 0..31", a, b));
+      int a = 0, b = 0;
+      if (!JsonInt(pair[0], 0, kLayerCount - 1, a) || !JsonInt(pair[1], 0, kLayerCount - 1, b))
+        return Result::Fail(fmt::format("layer pair [{}, {}] is out of range 0..31", JsonExcerpt(pair[0]),
+                                        JsonExcerpt(pair[1])));
       s.IgnoreLayerCollision(a, b);
     }
   }

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -316,13 +317,16 @@ LoadResult<PreferenceStore::Entries> PreferenceStore::Parse(std::string_view byt
   using Result = LoadResult<Entries>;
   Entries entries;
   try {
-    const Json document = Json::parse(bytes);
+    Json document;
+    if (std::string syntax; !ParseJsonLimited(bytes, document, syntax, /*comments=*/false))
+      return Result::Fail(fmt::format("is not valid JSON ({})", syntax));
     if (!document.is_object()) return Result::Fail("is not a JSON object");
     const auto format = document.find("format");
     if (format == document.end() || !format->is_number_integer() ||
         format->get<std::int64_t>() != kFormatVersion)
       return Result::Fail(fmt::format("has unsupported format version {} (expected {})",
-                                      format == document.end() ? "<none>" : format->dump(), kFormatVersion));
+                                      format == document.end() ? "<none>" : JsonExcerpt(*format),
+                                      kFormatVersion));
     const auto checksum = document.find("checksum");
     const auto items = document.find("entries");
     if (checksum == document.end() || !checksum->is_string() || items == document.end() ||
@@ -330,7 +334,7 @@ LoadResult<PreferenceStore::Entries> PreferenceStore::Parse(std::string_view byt
       return Result::Fail("lacks a string \"checksum\" or an object \"entries\"");
     for (const auto& [key, item] : items->items()) {
       if (!item.is_object() || item.size() != 1)
-        return Result::Fail(fmt::format("has a malformed entry '{}'", key));
+        return Result::Fail(fmt::format("has a malformed entry '{}'", ShortText(key)));
       const auto only = item.begin();
       const std::string& type = only.key();
       const Json& value = only.value();
@@ -346,15 +350,15 @@ LoadResult<PreferenceStore::Entries> PreferenceStore::Parse(std::string_view byt
       } else if (type == "string" && value.is_string()) {
         inserted = entries.emplace(key, Value(value.get<std::string>())).second;
       }
-      if (!inserted) return Result::Fail(fmt::format("has a malformed entry '{}'", key));
+      if (!inserted) return Result::Fail(fmt::format("has a malformed entry '{}'", ShortText(key)));
     }
     const std::string expected = ChecksumHex(EntriesToJson(entries).dump());
     if (checksum->get<std::string>() != expected)
       return Result::Fail(
-          fmt::format("fails its checksum (stored {}, computed {})", checksum->dump(), expected));
+          fmt::format("fails its checksum (stored {}, computed {})", JsonExcerpt(*checksum), expected));
     return Result::Ok(std::move(entries));
   } catch (const std::exception& e) {
-    return Result::Fail(fmt::format("is not valid JSON ({})", e.what()));
+    return Result::Fail(fmt::format("cannot be read ({})", ShortText(e.what(), 200)));
   }
 }
 

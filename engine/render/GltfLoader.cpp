@@ -1,8 +1,6 @@
 #include "engine/render/GltfLoader.h"
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-
+// Images are decoded by PngDecoder, not by stb_image: the build sets TINYGLTF_NO_STB_IMAGE.
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
@@ -11,8 +9,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "engine/core/JsonLimits.h"
+#include "engine/core/Log.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/render/PngDecoder.h"
 
 namespace engine {
 namespace {
@@ -289,6 +292,68 @@ Color ColorFrom(const std::vector<double>& v, float alpha) {
           v.size() > 2 ? static_cast<float>(v[2]) : 1.0f, v.size() > 3 ? static_cast<float>(v[3]) : alpha};
 }
 
+// What the image callback sees: the model whose buffers the image bytes must lie in, and the
+// reasons images could not be read (their materials keep their colour).
+struct ImageContext {
+  const Model* model = nullptr;
+  std::vector<std::string> problems;
+};
+
+bool InsideBuffers(const Model& model, const unsigned char* bytes, int size) {
+  // As addresses: the pointer may be anywhere when the view is wrong.
+  const auto at = reinterpret_cast<uintptr_t>(bytes);
+  for (const tinygltf::Buffer& b : model.buffers) {
+    const auto begin = reinterpret_cast<uintptr_t>(b.data.data());
+    if (size >= 0 && at >= begin && at - begin <= b.data.size() &&
+        static_cast<size_t>(size) <= b.data.size() - (at - begin))
+      return true;
+  }
+  return false;
+}
+
+bool DecodeImage(tinygltf::Image* image, const int index, std::string* /*err*/, std::string* /*warn*/,
+                 int /*width*/, int /*height*/, const unsigned char* bytes, int size, void* user) {
+  auto& context = *static_cast<ImageContext*>(user);
+  // tinygltf hands over a buffer view's bytes without checking the view against its buffer.
+  const bool fromFile = image->bufferView < 0;
+  if (!fromFile && !InsideBuffers(*context.model, bytes, size)) {
+    context.problems.push_back(fmt::format("image {}: its buffer view runs past its buffer", index));
+    return true;
+  }
+  if (size < 0) {
+    context.problems.push_back(fmt::format("image {}: no bytes", index));
+    return true;
+  }
+  LoadResult<PngImage> decoded = DecodePng({bytes, static_cast<size_t>(size)});
+  if (!decoded) {
+    context.problems.push_back(fmt::format("image {}: {}", index, decoded.Error()));
+    return true;  // the model loads; the image stays empty
+  }
+  PngImage& png = decoded.Value();
+  image->width = png.width;
+  image->height = png.height;
+  image->component = 4;
+  image->bits = 8;
+  image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+  image->image = std::move(png.rgba);
+  return true;
+}
+
+uint32_t LittleU32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  return v;
+}
+
+// The JSON of a .gltf, or the JSON chunk of a .glb when its header is whole (tinygltf refuses the rest).
+std::string_view JsonPart(const std::string& bytes, bool binary) {
+  if (!binary) return bytes;
+  if (bytes.size() < 20) return {};
+  const uint32_t length = LittleU32(bytes, 12);
+  return std::string_view(bytes).substr(20, std::min<size_t>(length, bytes.size() - 20));
+}
+
 }  // namespace
 
 LoadResult<GltfModel> LoadGltf(const std::string& path) {
@@ -296,13 +361,30 @@ LoadResult<GltfModel> LoadGltf(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
     return Result::Fail(fmt::format("glTF \"{}\": no such file", path));
-  tinygltf::TinyGLTF loader;
-  Model model;
-  std::string err, warn;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) return Result::Fail(fmt::format("glTF \"{}\": cannot be read", path));
   std::string ext = std::filesystem::path(path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const bool ok = ext == ".glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
-                                : loader.LoadASCIIFromFile(&model, &err, &warn, path);
+  const bool binary = ext == ".glb";
+  // tinygltf turns extras into values recursively: depth is checked before it parses.
+  const std::string_view json = JsonPart(bytes, binary);
+  if (const size_t deep = FindJsonTooDeep(json, kMaxJsonDepth, false); deep != std::string_view::npos)
+    return Result::Fail(fmt::format("glTF \"{}\": {}: nested deeper than {} levels of lists and objects",
+                                    path, JsonTextPlace(json, deep), kMaxJsonDepth));
+
+  tinygltf::TinyGLTF loader;
+  Model model;
+  ImageContext images{&model, {}};
+  loader.SetImageLoader(DecodeImage, &images);
+  std::string err, warn;
+  const std::string baseDir = std::filesystem::path(path).parent_path().string();
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto size = static_cast<unsigned int>(std::min<size_t>(bytes.size(), UINT32_MAX));
+  const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, size, baseDir)
+                         : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), size, baseDir);
+  for (const std::string& problem : images.problems)
+    log::Error("glTF \"{}\": {}; its materials keep their colour", path, problem);
   if (!ok) {
     if (err.empty()) err = warn.empty() ? "unreadable file" : warn;
     while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();

@@ -1,5 +1,3 @@
-// The one home of stb_image and stb_image_write's code (textures, glTF images, screenshots).
-#define STB_IMAGE_IMPLEMENTATION
+// The one home of stb_image_write's code (screenshots). Images are read by PngDecoder.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>

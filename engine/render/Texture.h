@@ -1,6 +1,6 @@
 #pragma once
-// An RGBA8 image the renderer samples (material colour maps, particle sprites). Read from PNG with
-// stb_image; the pixel rows run top to bottom, as in the file.
+// An RGBA8 image the renderer samples (material colour maps, particle sprites). Read from PNG only
+// (PngDecoder); the pixel rows run top to bottom, as in the file.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,7 +24,7 @@ class Texture : public Asset {
   // Bumps on every change so the GPU copy is refreshed once.
   uint64_t Version() const { return version_; }
 
-  // Reads a PNG (or any format stb_image knows) and converts it to RGBA8.
+  // Reads a PNG and converts it to RGBA8; any other format is refused.
   static LoadResult<std::unique_ptr<Texture>> LoadFile(const std::string& path);
   // The same from a file's bytes in memory; `name` is used in the error and as the texture's name.
   static LoadResult<std::unique_ptr<Texture>> LoadMemory(const void* bytes, size_t size,

@@ -5,7 +5,6 @@
 // The binary is $ZAVRIN_BIN, else the `zavrin` beside the test program's folder, else on PATH.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stb/stb_image.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/render/PngDecoder.h"
 
 namespace test {
 
@@ -180,11 +181,14 @@ struct Image {
 };
 
 inline ::testing::AssertionResult LoadPng(const std::string& path, Image& out) {
-  int channels = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &out.width, &out.height, &channels, 3);
-  if (!data) return ::testing::AssertionFailure() << "no readable PNG at " << path;
-  out.rgb.assign(data, data + static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3);
-  stbi_image_free(data);
+  engine::LoadResult<engine::PngImage> read = engine::ReadPngFile(path);
+  if (!read) return ::testing::AssertionFailure() << "no readable PNG at " << path << ": " << read.Error();
+  const engine::PngImage& image = read.Value();
+  out.width = image.width;
+  out.height = image.height;
+  out.rgb.resize(image.rgba.size() / 4 * 3);
+  for (size_t i = 0, n = image.rgba.size() / 4; i < n; ++i)
+    for (size_t c = 0; c < 3; ++c) out.rgb[i * 3 + c] = image.rgba[i * 4 + c];
   return ::testing::AssertionSuccess();
 }
 

@@ -1,9 +1,10 @@
 #include "viewer/ContactSheet.h"
 
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+
+#include "engine/render/PngDecoder.h"
 
 namespace viewer {
 
@@ -13,15 +14,14 @@ constexpr unsigned char kBackground = 24;
 }  // namespace
 
 engine::LoadResult<Picture> ReadPicture(const std::string& path) {
-  int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 3);
-  if (!data)
-    return engine::LoadResult<Picture>::Fail(stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
+  engine::LoadResult<engine::PngImage> image = engine::ReadPngFile(path);
+  if (!image) return engine::LoadResult<Picture>::Fail(image.Error());
   Picture out;
-  out.width = w;
-  out.height = h;
-  out.rgb.assign(data, data + static_cast<size_t>(w) * h * 3);
-  stbi_image_free(data);
+  out.width = image->width;
+  out.height = image->height;
+  out.rgb.resize(image->rgba.size() / 4 * 3);
+  for (size_t i = 0, n = image->rgba.size() / 4; i < n; ++i)
+    for (size_t c = 0; c < 3; ++c) out.rgb[i * 3 + c] = image->rgba[i * 4 + c];
   return engine::LoadResult<Picture>::Ok(std::move(out));
 }
 

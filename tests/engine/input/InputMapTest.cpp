@@ -82,6 +82,9 @@ TEST(InputMap, ShippedMapIsTheBuiltInOneAndBindsEveryActionTwice) {
   }
 }
 
+const std::string kDeepMap = R"({"axes": [{"name": "Steer", "positive": )" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}]}";
+
 TEST(InputMap, MissingOrBrokenMapsFallBackToTheDefaultsWithAnError) {
   struct Row {
     const char* text;  // null: no file
@@ -101,6 +104,13 @@ TEST(InputMap, MissingOrBrokenMapsFallBackToTheDefaultsWithAnError) {
       {R"({"buttons": [{"name": "Horn", "keys": []}]})",
        "buttons[0] \"Horn\": needs a non-empty \"keys\" list"},
       {R"({"axes": [], "button": []})", "unknown field \"button\""},
+      // Out of range for a double: the library's other kind of error ended the game.
+      {"6e666", "line 1, column 1: number overflow parsing '6e666'"},
+      {R"({"axes": [{"name": "Steer", "gravity": -1e999}]})", "line 1, column 40: number overflow"},
+      // 2^32 read as gamepad 0.
+      {R"({"axes": [{"name": "Steer", "gamepadAxis": "LeftX", "gamepad": 4294967296}]})",
+       "\"gamepad\" must be -1 (any) or a slot 0..3"},
+      {kDeepMap.c_str(), "line 1, column 166: nested deeper than 128 levels"},
   };
   const auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-input.json");
   for (const Row& row : rows) {

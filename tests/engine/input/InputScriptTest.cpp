@@ -186,6 +186,9 @@ TEST(InputScript, HandWrittenScriptsPlayThenTheDevicesTakeOver) {
   EXPECT_TRUE(Input::GetButtonDown("SwitchLights")) << "the live keyboard is back";
 }
 
+const std::string kDeepKeys =
+    "{\"frame\": 1, \"keyDown\": [" + std::string(100000, '[') + std::string(100000, ']') + "]}";
+
 TEST(InputScript, BadScriptsAreRefusedWithTheLine) {
   struct Row {
     const char* text;
@@ -201,6 +204,15 @@ TEST(InputScript, BadScriptsAreRefusedWithTheLine) {
       {"# syntax\n{\"frame\": 1, \"keyDown\": [\"W\"}",
        "Input script 'bad': line 2, column 29: syntax error"},
       {"{\"frame\": 1, \"end\": true}\n{\"frame\": 2}", "line 2: nothing may follow the \"end\" line"},
+      // Out of range for a double (the library's other kind of error) ended the game.
+      {"6e666", "Input script 'bad': line 1, column 1: number overflow parsing '6e666'"},
+      {"# slow\n{\"frame\": 1, \"dt\": 6e666}", "Input script 'bad': line 2, column 20: number overflow"},
+      // Quoting a key list nested 100,000 deep overflowed the library's printer.
+      {kDeepKeys.c_str(), "Input script 'bad': line 1, column 152: nested deeper than 128 levels"},
+      // 2^32 read as touch 0.
+      {"{\"frame\": 1, \"touches\": [{\"id\": 4294967296, \"pos\": [1, 2]}]}",
+       "line 1: a touch \"id\" must be a number from 0 to 1000"},
+      {"{\"frame\": 4294967297}", "line 1: needs a \"frame\" number from 1 on"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -210,6 +222,19 @@ TEST(InputScript, BadScriptsAreRefusedWithTheLine) {
     ASSERT_EQ(rig.log.ErrorCount(), 1);
     EXPECT_THAT(rig.log.Records().back().message, ::testing::HasSubstr(row.error));
   }
+}
+
+// A bad key is quoted short: a 5,000-entry list in its place made a message of every entry.
+TEST(InputScript, BadValuesAreQuotedShort) {
+  std::string keys;
+  for (int i = 0; i < 5000; ++i) keys += (i ? "," : "") + std::to_string(i);
+  InputRig rig;
+  EXPECT_FALSE(rig.input.PlayScriptText("{\"frame\": 1, \"keyDown\": [[" + keys + "]]}", "long"));
+  ASSERT_EQ(rig.log.ErrorCount(), 1);
+  const std::string& message = rig.log.Records().back().message;
+  EXPECT_THAT(message, ::testing::HasSubstr("Input script 'long': line 1: unknown key [0,1,2,3,"));
+  EXPECT_THAT(message, ::testing::HasSubstr("..."));
+  EXPECT_LT(message.size(), 200u);
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ TEST(PhysicsSettings, RefusesBadFiles) {
       {R"({"ignoredLayerPairs": [[1]]})", "\"ignoredLayerPairs\" must be an array of [a, b] pairs"},
       {R"({"ignoredLayerPairs": [[1, 32]]})", "layer pair [1, 32] is out of range 0..31"},
       {R"({"queriesHitTriggers": 1})", "\"queriesHitTriggers\" must be true or false"},
+      // 2^32 read as layer 0; a gravity past a float's range became infinite.
+      {R"({"ignoredLayerPairs": [[4294967296, 1]]})", "layer pair [4294967296, 1] is out of range 0..31"},
+      {R"({"gravity": [0, -1e39, 0]})", "\"gravity\" must be an array of 3 numbers"},
   };
   for (const Case& c : cases) {
     const engine::LoadResult<PhysicsSettings> parsed = PhysicsSettings::Parse(c.json);
@@ -69,7 +72,8 @@ TEST(PhysicsSettings, LoadsTheFileOrFallsBackToDefaults) {
 
   const PhysicsSettings broken = PhysicsSettings::Load(fs, bad);
   EXPECT_FLOAT_EQ(broken.gravity.y, -9.81f);
-  EXPECT_TRUE(log.Contains("bad.json: not a JSON object; using the defaults"));
+  EXPECT_TRUE(log.Contains("bad.json: not valid JSON: line 1, column "));
+  EXPECT_TRUE(log.Contains("; using the defaults"));
   std::filesystem::remove_all(dir);
 }
 

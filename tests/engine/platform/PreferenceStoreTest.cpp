@@ -356,6 +356,19 @@ TEST(PreferenceStoreTest, DamagedFileIsBackedUpAndReplacedByDefaults) {
        },
        "malformed entry 'coins'", 0},
       {"unreadable (a folder)", [](const std::string&) { return std::nullopt; }, "cannot be read", 0},
+      // Quoting the format nested 100,000 deep overflowed the library's printer at start-up, before
+      // the file was moved aside: the game could not start again.
+      {"format nested 100,000 deep",
+       [](const std::string&) {
+         return R"({"format": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+       },
+       "is not valid JSON (line 1, column 139: nested deeper than 128 levels", 0},
+      {"a number too large for a double",
+       [](const std::string&) { return std::string(R"({"format": 1, "checksum": "0", "entries": 1e999})"); },
+       "is not valid JSON (line 1, column 43: number overflow", 0},
+      {"format quoted short",
+       [](const std::string&) { return R"({"format": ")" + std::string(5000, 'x') + R"("})"; },
+       "unsupported format version \"xxxxxxxx", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -55,6 +55,15 @@ TEST_F(RenderQuality, BadListsAreRefusedWithTheReasonAndChangeNothing) {
       {R"({"levels": [{"name": "A", "shadows": "yes"}]})", "true or false"},
       {R"({"levels": [{"name": "A", "particleBudget": "many"}]})", "must be a number"},
       {R"({"default": "Z", "levels": [{"name": "A"}]})", "not a level"},
+      // Integer fields took any number and converted it (a fraction was cut, a huge one undefined).
+      {R"({"levels": [{"name": "A", "msaaSamples": 4.5}]})",
+       "level \"A\": \"msaaSamples\" must be a number, whole and in range, found 4.5"},
+      {R"({"levels": [{"name": "A", "shadowMapSize": 1e300}]})",
+       "\"shadowMapSize\" must be a number, whole and in range, found 1e+300"},
+      {R"({"levels": [{"name": "A", "particleBudget": 3e9}]})", "\"particleBudget\" must be a number, whole"},
+      {R"({"levels": [{"name": "A", "shadowDistance": 1e39}]})", "\"shadowDistance\" must be a number"},
+      {R"({"levels": [{"name": "A", "particleBudget": 6e666}]})",
+       "not valid JSON: line 1, column 45: number overflow"},
   };
   const uint64_t version = engine::QualitySettings::Version();
   for (const Case& c : cases) {

@@ -1,0 +1,11 @@
+// WAV files, then the clip made from them as a scene's AudioSource would get it.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/WavDecoder.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  engine::LogCapture log;
+  engine::DecodeWav({data, size});
+  engine::AudioClip::Decode("fuzz.wav", {data, size});
+  return 0;
+}
