@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,62 @@ Color ColorFrom(const std::vector<double>& v, float alpha) {
           v.size() > 2 ? static_cast<float>(v[2]) : 1.0f, v.size() > 3 ? static_cast<float>(v[3]) : alpha};
 }
 
+// Files a model names beside itself (buffers, images): only inside the model's own folder, only
+// regular files (a pipe would hang the load), and no larger than a model could need. A mod's
+// "../../" cannot make the game read what lies elsewhere.
+constexpr std::uintmax_t kMaxModelFile = std::uintmax_t{512} * 1024 * 1024;
+
+struct ModelFolder {
+  std::filesystem::path root;  // absolute and normal
+
+  bool Holds(const std::string& name, std::string* why) const {
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(name, ec);
+    const auto [end, at] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (ec || end != root.end()) {
+      if (why) *why = "outside the model's folder";
+      return false;
+    }
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      if (why) *why = "not a file";
+      return false;
+    }
+    if (std::filesystem::file_size(file, ec) > kMaxModelFile || ec) {
+      if (why) *why = "larger than a model's file may be";
+      return false;
+    }
+    return true;
+  }
+};
+
+// Any name that exists goes on to the read, which says why it is refused.
+bool ModelFileExists(const std::string& name, void*) {
+  std::error_code ec;
+  return std::filesystem::exists(name, ec);
+}
+
+std::string ModelFilePath(const std::string& name, void*) { return name; }
+
+bool ReadModelFile(std::vector<unsigned char>* out, std::string* err, const std::string& name, void* folder) {
+  std::string why;
+  if (!static_cast<const ModelFolder*>(folder)->Holds(name, &why)) {
+    if (err) *err += fmt::format("\"{}\": {}\n", std::filesystem::path(name).filename().string(), why);
+    return false;
+  }
+  std::ifstream in(name, std::ios::binary);
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    if (err) *err += fmt::format("\"{}\": cannot be read\n", std::filesystem::path(name).filename().string());
+    return false;
+  }
+  return true;
+}
+
+bool RefuseModelWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err += "models are never written while loading\n";
+  return false;
+}
+
 // What the image callback sees: the model whose buffers the image bytes must lie in, and the
 // reasons images could not be read (their materials keep their colour).
 struct ImageContext {
@@ -379,6 +436,11 @@ LoadResult<GltfModel> LoadGltf(const std::string& path) {
   loader.SetImageLoader(DecodeImage, &images);
   std::string err, warn;
   const std::string baseDir = std::filesystem::path(path).parent_path().string();
+  std::error_code folderError;
+  ModelFolder folder{std::filesystem::weakly_canonical(std::filesystem::absolute(baseDir), folderError)};
+  if (folder.root.filename().empty()) folder.root = folder.root.parent_path();
+  if (folderError) return Result::Fail(fmt::format("glTF \"{}\": its folder cannot be resolved", path));
+  loader.SetFsCallbacks({ModelFileExists, ModelFilePath, ReadModelFile, RefuseModelWrite, &folder});
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto size = static_cast<unsigned int>(std::min<size_t>(bytes.size(), UINT32_MAX));
   const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, size, baseDir)

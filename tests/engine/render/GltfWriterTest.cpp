@@ -251,3 +251,38 @@ TEST_F(GltfWrite, RefusesWhatItCannotWriteAndSaysWhy) {
 }
 
 }  // namespace
+
+// A model's buffers come from its own folder only: a name that climbs out of it, or a link inside it
+// that points elsewhere, is refused with the reason, so a modded model cannot make the game read
+// other files.
+TEST_F(GltfWrite, BuffersOutsideTheModelsFolderAreRefused) {
+  const auto mesh = TwoPartMesh();
+  engine::GltfWriteOptions options;
+  options.embedBuffer = false;
+  fs::create_directories(dir_ / "model");
+  std::string error;
+  ASSERT_TRUE(engine::WriteGltf(*mesh, Path("model/part.gltf"), error, options)) << error;
+  const std::string text = Bytes(Path("model/part.gltf"));
+  ASSERT_NE(text.find("\"part.bin\""), std::string::npos);
+  fs::copy_file(Path("model/part.bin"), Path("outside.bin"));
+  fs::create_symlink(Path("outside.bin"), Path("model/link.bin"));
+
+  struct Case {
+    const char* uri;
+    const char* expect;  // part of the error, or null when the model loads
+  };
+  for (const Case& c : {Case{"part.bin", nullptr}, Case{"../outside.bin", "outside the model's folder"},
+                        Case{"link.bin", "outside the model's folder"}}) {
+    SCOPED_TRACE(c.uri);
+    std::string edited = text;
+    edited.replace(edited.find("\"part.bin\""), 10, std::string("\"") + c.uri + "\"");
+    std::ofstream(Path("model/edited.gltf"), std::ios::binary) << edited;
+    auto loaded = engine::LoadGltf(Path("model/edited.gltf"));
+    if (!c.expect) {
+      EXPECT_TRUE(loaded) << loaded.Error();
+    } else {
+      ASSERT_FALSE(loaded);
+      EXPECT_NE(loaded.Error().find(c.expect), std::string::npos) << loaded.Error();
+    }
+  }
+}
