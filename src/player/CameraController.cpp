@@ -33,6 +33,10 @@ constexpr float kProbeStartOffset = 0.2f;
 constexpr float kMovingSpeed = 1;
 // Squared horizontal speed (m²/s²) below which the car counts as standing.
 constexpr float kStandingSpeedSqr = 0.1f;
+// The rig pitches with the car by at most about 75° (the cosine of the angle to the up hint).
+constexpr float kSteepestLook = 0.966f;
+// The camera keeps this far out of the car's bounds, so the near clip plane does not cut into it.
+constexpr float kOutsideCarMargin = 0.3f;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -346,21 +350,37 @@ Quaternion CameraController::RigTargetRotation(CarController& car, const CameraP
   if (body && !car.VehicleIsGrounded() && car.CurrentSpeed() > kMovingSpeed &&
       horizontalSpeedSqr > kStandingSpeedSqr) {
     // In the air the rig looks where the car flies.
-    return Quaternion::LookRotation(body->Velocity(), Vector3::Up());
+    return LevelLook(body->Velocity(), Vector3::Up());
   }
   Vector3 normal = Vector3::Zero();
-  int grounded = 0;
+  int grounded = 0, wheels = 0;
   for (const auto& wheelRef : car.Wheels) {
     const Wheel* wheel = wheelRef.Get();
-    if (!wheel || !wheel->IsGrounded()) continue;
+    if (!wheel) continue;
+    ++wheels;
+    if (!wheel->IsGrounded()) continue;
     normal = normal + wheel->GetHit().normal;
     ++grounded;
   }
-  normal = grounded > 0 ? normal / static_cast<float>(grounded) : Vector3::Up();
+  // Only a car standing on every wheel drives on the surface under them. A car on its side whose
+  // wheels touch a barrier's face is not riding a wall: leaning with it would roll the horizon.
+  normal = grounded > 0 && grounded == wheels ? normal / static_cast<float>(grounded) : Vector3::Up();
   // Banked roads up to 30° keep the horizon level; a wall at 90° tilts the rig with the car.
   const float k = Mathf::Clamp01((Vector3::Angle(normal, Vector3::Up()) - 30) / 60);
   const Vector3 up = Vector3::Up() + (normal - Vector3::Up()) * k;
-  return Quaternion::LookRotation(carObject.Forward(), up);
+  return LevelLook(carObject.Forward(), up);
+}
+
+Quaternion CameraController::LevelLook(Vector3 forward, Vector3 up) const {
+  // Looking nearly along the up hint leaves the roll to chance, and a car going end over end would
+  // swing the heading round: past the steepest pitch keep the rig's own heading.
+  const float along = Vector3::Dot(forward.Normalized(), up.Normalized());
+  if (Mathf::Abs(along) <= kSteepestLook) return Quaternion::LookRotation(forward, up);
+  Vector3 heading = Owner().Forward() - up.Normalized() * Vector3::Dot(Owner().Forward(), up.Normalized());
+  if (heading.SqrMagnitude() < 1e-8f) heading = Owner().Up() * (along > 0 ? -1.0f : 1.0f);
+  const Vector3 capped = heading.Normalized() * Mathf::Sqrt(1 - kSteepestLook * kSteepestLook) +
+                         up.Normalized() * (along > 0 ? kSteepestLook : -kSteepestLook);
+  return Quaternion::LookRotation(capped, up);
 }
 
 void CameraController::UpdatePivots(const CameraPreset& preset) {
@@ -461,10 +481,30 @@ bool CameraController::CheckObstacles() {
   }
   if (kept) {
     mount->SetPosition(Vector3::MoveTowards(Hit.point, origin, DistanceToObstacle));
+    KeepOutOfCar(*mount);
     return true;
   }
   mount->SetLocalPosition(LocalCameraPos + CurrentShakeCameraPos);
-  return false;
+  return KeepOutOfCar(*mount);
+}
+
+bool CameraController::KeepOutOfCar(engine::SceneObject& mount) {
+  CarController* car = Car();
+  const CameraPreset* preset = ActivePreset();
+  if (!car || !preset || preset->IsFirstPerson) return false;
+  const engine::SceneObject& carObject = car->Owner();
+  const engine::Bounds& bounds = car->Bounds();
+  const Vector3 local = carObject.InverseTransformPoint(mount.Position()) - bounds.center;
+  const Vector3 e = bounds.extents + Vector3{kOutsideCarMargin, kOutsideCarMargin, kOutsideCarMargin};
+  if (Mathf::Abs(local.x) >= e.x || Mathf::Abs(local.y) >= e.y || Mathf::Abs(local.z) >= e.z) return false;
+  // A wall pulled the camera into the car (backed up against it, or lying beside it): look from
+  // just over the car's highest point instead, whichever way up the car lies.
+  const Vector3 x = carObject.Right(), y = carObject.Up(), z = carObject.Forward();
+  const float halfHeight = Mathf::Abs(x.y) * bounds.extents.x + Mathf::Abs(y.y) * bounds.extents.y +
+                           Mathf::Abs(z.y) * bounds.extents.z;
+  mount.SetPosition(carObject.TransformPoint(bounds.center) +
+                    Vector3::Up() * (halfHeight + 2 * kOutsideCarMargin));
+  return true;
 }
 
 void CameraController::ApplyGForce() {
@@ -506,8 +546,20 @@ void CameraController::OnResetCar() {
   // The car has jumped: a point cached earlier this frame is stale.
   CurrentFrame = 0;
   Owner().SetPosition(TargetPoint());
-  const CameraPreset* preset = ActivePreset();
-  if (preset && preset->EnableRotation && !CameraWasRotatedByHand()) UpdateActiveCamera(true);
+  CameraPreset* preset = ActivePreset();
+  CarController* car = Car();
+  if (!preset || !car) return;
+  // The car stands upright again at once: so does the view, level behind it, rather than turning
+  // over from the roll it had before.
+  if (!preset->EnableRotation) {
+    Owner().SetRotation(Quaternion::Identity());
+    return;
+  }
+  if (preset->IsFirstPerson && car->FirstPersonCameraPos)
+    Owner().SetRotation(car->FirstPersonCameraPos->Rotation());
+  else
+    Owner().SetRotation(LevelLook(car->Owner().Forward(), Vector3::Up()));
+  if (!CameraWasRotatedByHand()) UpdateActiveCamera(true);
 }
 
 }  // namespace Zavrin
