@@ -26,6 +26,9 @@ constexpr const char* kMainCameraTag = "MainCamera";
 // Clip planes of a camera the rig makes itself.
 constexpr float kCreatedCameraNearClip = 1;
 constexpr float kCreatedCameraFarClip = 430;
+// In the driver's seat the dashboard and the wheel are a hand's breadth away: a near clip plane
+// farther out cuts the cockpit away and leaves the inside of the body shell in front of the eye.
+constexpr float kDriverNearClip = 0.05f;
 // The obstacle probe starts this far out of the rig root, so the car's own centre does not count.
 constexpr float kProbeStartOffset = 0.2f;
 
@@ -142,7 +145,10 @@ bool CameraController::Initialize(VehicleController* vehicle) {
   Owner().SetRotation(car->Owner().Rotation());
 
   if (!MainCamera) FindOrCreateMainCamera();
-  if (engine::Camera* camera = MainCamera.Get()) PreInitializedFOV = camera->fieldOfView;
+  if (engine::Camera* camera = MainCamera.Get()) {
+    PreInitializedFOV = camera->fieldOfView;
+    preInitializedNearClip_ = camera->nearClip;
+  }
 
   const int stored = engine::PreferenceStore::Current()
                          ? engine::PreferenceStore::Current()->GetInt(PresetPreferenceKey(), 0)
@@ -155,7 +161,11 @@ bool CameraController::Initialize(VehicleController* vehicle) {
 
 void CameraController::Uninitialize() {
   Unsubscribe();
-  if (engine::Camera* camera = MainCamera.Get()) camera->fieldOfView = PreInitializedFOV;
+  if (engine::Camera* camera = MainCamera.Get()) {
+    camera->fieldOfView = PreInitializedFOV;
+    if (preInitializedNearClip_ > 0) camera->nearClip = preInitializedNearClip_;
+  }
+  preInitializedNearClip_ = 0;
   InitializePlayer::Uninitialize();
 }
 
@@ -211,6 +221,8 @@ void CameraController::UpdateActiveCamera(bool fastCameraRotation) {
   }
   // The rig root follows another point in first person.
   CurrentFrame = 0;
+  if (engine::Camera* camera = MainCamera.Get(); camera && preInitializedNearClip_ > 0)
+    camera->nearClip = preset->IsFirstPerson ? kDriverNearClip : preInitializedNearClip_;
   if (!fastCameraRotation) return;
 
   if (preset->EnableRotation) {

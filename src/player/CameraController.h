@@ -124,6 +124,8 @@ class CameraController : public InitializePlayer {
   engine::Task SoftMoveCameraTask(bool needCheckObstacles);
 
   engine::Vector3 _TargetPoint = engine::Vector3::Zero();
+  // The main camera's near clip before the rig took it over (0: not taken); the chase views use it.
+  float preInitializedNearClip_ = 0;
   // Guards UpdateActiveCamera against presets that all skip themselves.
   int skippedPresets_ = 0;
   engine::Ref<CarController> subscribedCar_;          // holds our OnConnectTrailer subscription
