@@ -36,8 +36,6 @@ constexpr float kProbeStartOffset = 0.2f;
 constexpr float kMovingSpeed = 1;
 // Squared horizontal speed (m²/s²) below which the car counts as standing.
 constexpr float kStandingSpeedSqr = 0.1f;
-// The rig pitches with the car by at most about 75° (the cosine of the angle to the up hint).
-constexpr float kSteepestLook = 0.966f;
 // The camera keeps this far out of the car's bounds, so the near clip plane does not cut into it.
 constexpr float kOutsideCarMargin = 0.3f;
 
@@ -362,7 +360,7 @@ Quaternion CameraController::RigTargetRotation(CarController& car, const CameraP
   if (body && !car.VehicleIsGrounded() && car.CurrentSpeed() > kMovingSpeed &&
       horizontalSpeedSqr > kStandingSpeedSqr) {
     // In the air the rig looks where the car flies.
-    return LevelLook(body->Velocity(), Vector3::Up());
+    return Quaternion::LookRotation(body->Velocity(), Vector3::Up());
   }
   Vector3 normal = Vector3::Zero();
   int grounded = 0, wheels = 0;
@@ -380,19 +378,7 @@ Quaternion CameraController::RigTargetRotation(CarController& car, const CameraP
   // Banked roads up to 30° keep the horizon level; a wall at 90° tilts the rig with the car.
   const float k = Mathf::Clamp01((Vector3::Angle(normal, Vector3::Up()) - 30) / 60);
   const Vector3 up = Vector3::Up() + (normal - Vector3::Up()) * k;
-  return LevelLook(carObject.Forward(), up);
-}
-
-Quaternion CameraController::LevelLook(Vector3 forward, Vector3 up) const {
-  // Looking nearly along the up hint leaves the roll to chance, and a car going end over end would
-  // swing the heading round: past the steepest pitch keep the rig's own heading.
-  const float along = Vector3::Dot(forward.Normalized(), up.Normalized());
-  if (Mathf::Abs(along) <= kSteepestLook) return Quaternion::LookRotation(forward, up);
-  Vector3 heading = Owner().Forward() - up.Normalized() * Vector3::Dot(Owner().Forward(), up.Normalized());
-  if (heading.SqrMagnitude() < 1e-8f) heading = Owner().Up() * (along > 0 ? -1.0f : 1.0f);
-  const Vector3 capped = heading.Normalized() * Mathf::Sqrt(1 - kSteepestLook * kSteepestLook) +
-                         up.Normalized() * (along > 0 ? kSteepestLook : -kSteepestLook);
-  return Quaternion::LookRotation(capped, up);
+  return Quaternion::LookRotation(carObject.Forward(), up);
 }
 
 void CameraController::UpdatePivots(const CameraPreset& preset) {
@@ -570,7 +556,7 @@ void CameraController::OnResetCar() {
   if (preset->IsFirstPerson && car->FirstPersonCameraPos)
     Owner().SetRotation(car->FirstPersonCameraPos->Rotation());
   else
-    Owner().SetRotation(LevelLook(car->Owner().Forward(), Vector3::Up()));
+    Owner().SetRotation(Quaternion::LookRotation(car->Owner().Forward(), Vector3::Up()));
   if (!CameraWasRotatedByHand()) UpdateActiveCamera(true);
 }
 

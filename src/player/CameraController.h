@@ -113,8 +113,6 @@ class CameraController : public InitializePlayer {
   float AutomaticYaw(CarController& car, const CameraPreset& preset) const;
   engine::Quaternion RigTargetRotation(CarController& car, const CameraPreset& preset,
                                        float horizontalSpeedSqr) const;
-  // Look rotation(forward, up), the pitch held short of the up hint.
-  engine::Quaternion LevelLook(engine::Vector3 forward, engine::Vector3 up) const;
   // Moves the mount out of the car's bounds when an obstacle put it inside; true when it did.
   bool KeepOutOfCar(engine::SceneObject& mount);
   void UpdatePivots(const CameraPreset& preset);
