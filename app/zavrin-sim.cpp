@@ -83,9 +83,11 @@ int main(int argc, char** argv) {
   auto* cartest = app.add_subcommand("cartest", "Drive a car template by script and measure it");
   std::string carTemplate, carScene, carCsv, carPlot;
   bool codeCar = false;
+  bool carBoost = false;
   cartest->add_option("template", carTemplate, "The car template, a path in the assets folder");
   cartest->add_flag("--code-car", codeCar, "Drive the bench's own car built in code instead of a template");
   cartest->add_option("--scene", carScene, "A scene to drive in instead of the flat bench ground");
+  cartest->add_flag("--boost", carBoost, "Hold the boost button through the full-throttle run");
   cartest->add_option("--csv", carCsv, "Write the figures and the full-throttle trace here");
   cartest->add_option("--plot", carPlot, "Draw speed, RPM and gear of the full-throttle run into this PNG");
   cartest->add_option("--assets", assetsRoot, "The assets folder");
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
       course = std::make_unique<Zavrin::TemplateCarCourse>(assetsRoot, carTemplate, carScene);
     }
     Zavrin::CarTestBench bench(*course);
+    bench.holdBoost = carBoost;
     Zavrin::CarBenchFigures figures;
     if (!bench.Run(figures)) {
       fmt::print(stderr, "cartest: {} cannot be driven (see the log above)\n",

@@ -28,14 +28,16 @@ void Canvas::OnDisable() { UiWorld::Get().canvases.Remove(listSlot_); }
 
 void Canvas::Refresh(int screenWidth, int screenHeight) {
   const bool rootChanged = screenWidth != lastWidth_ || screenHeight != lastHeight_ ||
-                           referenceResolution != lastReference_ || matchWidthOrHeight != lastMatch_;
+                           referenceResolution != lastReference_ || matchWidthOrHeight != lastMatch_ ||
+                           minScaleFactor != lastMinScale_;
   if (rootChanged) {
     lastWidth_ = screenWidth;
     lastHeight_ = screenHeight;
     lastReference_ = referenceResolution;
     lastMatch_ = matchWidthOrHeight;
+    lastMinScale_ = minScaleFactor;
     const Vector2 screen{static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
-    scale_ = ScaleFor(screen, referenceResolution, matchWidthOrHeight);
+    scale_ = std::max(ScaleFor(screen, referenceResolution, matchWidthOrHeight), minScaleFactor);
     const Vector2 size = screen / scale_;
     rootRect_ = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
     rootToScreen_ = Affine2D::TRS(screen * 0.5f, 0.0f, {scale_, scale_});

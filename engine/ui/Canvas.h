@@ -27,11 +27,15 @@ class Canvas : public Component {
  public:
   Vector2 referenceResolution{1280.0f, 720.0f};
   float matchWidthOrHeight = 0.0f;
+  // Window pixels per canvas unit never drop below this (0: no floor), so text meant to be read
+  // stays readable in a small window; the canvas then spans fewer units than its reference.
+  float minScaleFactor = 0.0f;
   int sortOrder = 0;
 
   static void Describe(TypeBuilder<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("minScaleFactor", &Canvas::minScaleFactor)
         .Field("sortOrder", &Canvas::sortOrder);
   }
 
@@ -75,6 +79,7 @@ class Canvas : public Component {
   int lastWidth_ = -1, lastHeight_ = -1;
   Vector2 lastReference_;
   float lastMatch_ = -1.0f;
+  float lastMinScale_ = -1.0f;
   std::vector<Graphic*> graphics_;
   std::vector<Graphic*> previousGraphics_;
   std::vector<DrawItem> items_;

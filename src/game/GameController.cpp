@@ -1,6 +1,7 @@
 #include "game/GameController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
@@ -126,11 +127,13 @@ void GameController::RestartScene() {
 }
 
 void GameController::ChangeTimeScale(float delta) {
-  const float scale = std::clamp(engine::Time::TimeScale() + delta, 0.1f, 2.0f);
+  // Tenths do not add up exactly in binary: keep the scale on whole hundredths, so five steps down
+  // from 1 give 0.5 and not 0.49999994.
+  const float scale = std::round(std::clamp(engine::Time::TimeScale() + delta, 0.1f, 2.0f) * 100) / 100;
   engine::Time::SetTimeScale(scale);
   if (!TimeScaleText) return;
   TimeScaleText->Owner().SetActive(!engine::Mathf::Approximately(scale, 1.0f));
-  TimeScaleText->text = fmt::format("Time scale: {}", scale);
+  TimeScaleText->text = fmt::format("Time scale: {:g}", scale);
 }
 
 }  // namespace Zavrin

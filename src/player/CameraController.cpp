@@ -26,6 +26,9 @@ constexpr const char* kMainCameraTag = "MainCamera";
 // Clip planes of a camera the rig makes itself.
 constexpr float kCreatedCameraNearClip = 1;
 constexpr float kCreatedCameraFarClip = 430;
+// In the driver's seat the dashboard and the wheel are a hand's breadth away: a near clip plane
+// farther out cuts the cockpit away and leaves the inside of the body shell in front of the eye.
+constexpr float kDriverNearClip = 0.05f;
 // The obstacle probe starts this far out of the rig root, so the car's own centre does not count.
 constexpr float kProbeStartOffset = 0.2f;
 
@@ -33,6 +36,8 @@ constexpr float kProbeStartOffset = 0.2f;
 constexpr float kMovingSpeed = 1;
 // Squared horizontal speed (m²/s²) below which the car counts as standing.
 constexpr float kStandingSpeedSqr = 0.1f;
+// The camera keeps this far out of the car's bounds, so the near clip plane does not cut into it.
+constexpr float kOutsideCarMargin = 0.3f;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -138,7 +143,10 @@ bool CameraController::Initialize(VehicleController* vehicle) {
   Owner().SetRotation(car->Owner().Rotation());
 
   if (!MainCamera) FindOrCreateMainCamera();
-  if (engine::Camera* camera = MainCamera.Get()) PreInitializedFOV = camera->fieldOfView;
+  if (engine::Camera* camera = MainCamera.Get()) {
+    PreInitializedFOV = camera->fieldOfView;
+    preInitializedNearClip_ = camera->nearClip;
+  }
 
   const int stored = engine::PreferenceStore::Current()
                          ? engine::PreferenceStore::Current()->GetInt(PresetPreferenceKey(), 0)
@@ -151,7 +159,11 @@ bool CameraController::Initialize(VehicleController* vehicle) {
 
 void CameraController::Uninitialize() {
   Unsubscribe();
-  if (engine::Camera* camera = MainCamera.Get()) camera->fieldOfView = PreInitializedFOV;
+  if (engine::Camera* camera = MainCamera.Get()) {
+    camera->fieldOfView = PreInitializedFOV;
+    if (preInitializedNearClip_ > 0) camera->nearClip = preInitializedNearClip_;
+  }
+  preInitializedNearClip_ = 0;
   InitializePlayer::Uninitialize();
 }
 
@@ -207,6 +219,8 @@ void CameraController::UpdateActiveCamera(bool fastCameraRotation) {
   }
   // The rig root follows another point in first person.
   CurrentFrame = 0;
+  if (engine::Camera* camera = MainCamera.Get(); camera && preInitializedNearClip_ > 0)
+    camera->nearClip = preset->IsFirstPerson ? kDriverNearClip : preInitializedNearClip_;
   if (!fastCameraRotation) return;
 
   if (preset->EnableRotation) {
@@ -349,14 +363,18 @@ Quaternion CameraController::RigTargetRotation(CarController& car, const CameraP
     return Quaternion::LookRotation(body->Velocity(), Vector3::Up());
   }
   Vector3 normal = Vector3::Zero();
-  int grounded = 0;
+  int grounded = 0, wheels = 0;
   for (const auto& wheelRef : car.Wheels) {
     const Wheel* wheel = wheelRef.Get();
-    if (!wheel || !wheel->IsGrounded()) continue;
+    if (!wheel) continue;
+    ++wheels;
+    if (!wheel->IsGrounded()) continue;
     normal = normal + wheel->GetHit().normal;
     ++grounded;
   }
-  normal = grounded > 0 ? normal / static_cast<float>(grounded) : Vector3::Up();
+  // Only a car standing on every wheel drives on the surface under them. A car on its side whose
+  // wheels touch a barrier's face is not riding a wall: leaning with it would roll the horizon.
+  normal = grounded > 0 && grounded == wheels ? normal / static_cast<float>(grounded) : Vector3::Up();
   // Banked roads up to 30° keep the horizon level; a wall at 90° tilts the rig with the car.
   const float k = Mathf::Clamp01((Vector3::Angle(normal, Vector3::Up()) - 30) / 60);
   const Vector3 up = Vector3::Up() + (normal - Vector3::Up()) * k;
@@ -461,10 +479,30 @@ bool CameraController::CheckObstacles() {
   }
   if (kept) {
     mount->SetPosition(Vector3::MoveTowards(Hit.point, origin, DistanceToObstacle));
+    KeepOutOfCar(*mount);
     return true;
   }
   mount->SetLocalPosition(LocalCameraPos + CurrentShakeCameraPos);
-  return false;
+  return KeepOutOfCar(*mount);
+}
+
+bool CameraController::KeepOutOfCar(engine::SceneObject& mount) {
+  CarController* car = Car();
+  const CameraPreset* preset = ActivePreset();
+  if (!car || !preset || preset->IsFirstPerson) return false;
+  const engine::SceneObject& carObject = car->Owner();
+  const engine::Bounds& bounds = car->Bounds();
+  const Vector3 local = carObject.InverseTransformPoint(mount.Position()) - bounds.center;
+  const Vector3 e = bounds.extents + Vector3{kOutsideCarMargin, kOutsideCarMargin, kOutsideCarMargin};
+  if (Mathf::Abs(local.x) >= e.x || Mathf::Abs(local.y) >= e.y || Mathf::Abs(local.z) >= e.z) return false;
+  // A wall pulled the camera into the car (backed up against it, or lying beside it): look from
+  // just over the car's highest point instead, whichever way up the car lies.
+  const Vector3 x = carObject.Right(), y = carObject.Up(), z = carObject.Forward();
+  const float halfHeight = Mathf::Abs(x.y) * bounds.extents.x + Mathf::Abs(y.y) * bounds.extents.y +
+                           Mathf::Abs(z.y) * bounds.extents.z;
+  mount.SetPosition(carObject.TransformPoint(bounds.center) +
+                    Vector3::Up() * (halfHeight + 2 * kOutsideCarMargin));
+  return true;
 }
 
 void CameraController::ApplyGForce() {
@@ -508,8 +546,20 @@ void CameraController::OnResetCar() {
   // The car has jumped: a point cached earlier this frame is stale.
   CurrentFrame = 0;
   Owner().SetPosition(TargetPoint());
-  const CameraPreset* preset = ActivePreset();
-  if (preset && preset->EnableRotation && !CameraWasRotatedByHand()) UpdateActiveCamera(true);
+  CameraPreset* preset = ActivePreset();
+  CarController* car = Car();
+  if (!preset || !car) return;
+  // The car stands upright again at once: so does the view, level behind it, rather than turning
+  // over from the roll it had before.
+  if (!preset->EnableRotation) {
+    Owner().SetRotation(Quaternion::Identity());
+    return;
+  }
+  if (preset->IsFirstPerson && car->FirstPersonCameraPos)
+    Owner().SetRotation(car->FirstPersonCameraPos->Rotation());
+  else
+    Owner().SetRotation(Quaternion::LookRotation(car->Owner().Forward(), Vector3::Up()));
+  if (!CameraWasRotatedByHand()) UpdateActiveCamera(true);
 }
 
 }  // namespace Zavrin

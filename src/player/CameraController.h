@@ -113,6 +113,8 @@ class CameraController : public InitializePlayer {
   float AutomaticYaw(CarController& car, const CameraPreset& preset) const;
   engine::Quaternion RigTargetRotation(CarController& car, const CameraPreset& preset,
                                        float horizontalSpeedSqr) const;
+  // Moves the mount out of the car's bounds when an obstacle put it inside; true when it did.
+  bool KeepOutOfCar(engine::SceneObject& mount);
   void UpdatePivots(const CameraPreset& preset);
   void UpdateFieldOfView(CarController& car, const CameraPreset& preset, float speedFactor, float dt);
   void FindOrCreateMainCamera();
@@ -120,6 +122,8 @@ class CameraController : public InitializePlayer {
   engine::Task SoftMoveCameraTask(bool needCheckObstacles);
 
   engine::Vector3 _TargetPoint = engine::Vector3::Zero();
+  // The main camera's near clip before the rig took it over (0: not taken); the chase views use it.
+  float preInitializedNearClip_ = 0;
   // Guards UpdateActiveCamera against presets that all skip themselves.
   int skippedPresets_ = 0;
   engine::Ref<CarController> subscribedCar_;          // holds our OnConnectTrailer subscription

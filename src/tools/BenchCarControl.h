@@ -11,13 +11,14 @@ class BenchCarControl : public engine::Component, public ICarControl {
   float brakeReverse = 0;
   float horizontal = 0;
   bool handBrake = false;
+  bool boost = false;
 
   float Acceleration() const override { return acceleration; }
   float BrakeReverse() const override { return brakeReverse; }
   float Horizontal() const override { return horizontal; }
   float Pitch() const override { return 0; }
   bool HandBrake() const override { return handBrake; }
-  bool Boost() const override { return false; }
+  bool Boost() const override { return boost; }
 };
 
 }  // namespace Zavrin

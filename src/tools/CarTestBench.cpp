@@ -253,6 +253,7 @@ bool CarTestBench::RunFullThrottle(CarBenchFigures& out) {
   out.trace.clear();
   out.shifts.clear();
   s.Control().acceleration = 1;
+  s.Control().boost = holdBoost;
   int gear = car->CurrentGear();
   float t = 0, previousSpeed = s.Speed();
   float best = 0, bestTime = 0;

@@ -119,6 +119,10 @@ class CarTestBench {
 
   explicit CarTestBench(CarBenchCourse& course) : course_(course) {}
 
+  // Holds the boost button through the full-throttle run (0-100 km/h and top speed); the other runs
+  // never boost.
+  bool holdBoost = false;
+
   // Every run in turn. False (logged) when the course gives no car; figures a run cannot reach stay
   // NaN.
   bool Run(CarBenchFigures& out);

@@ -171,6 +171,42 @@ TEST_F(DriveE2e, TheChangeViewKeySwitchesTheCameraAndStoresTheChoice) {
   EXPECT_EQ(saved.GetInt("CameraIndex0", -1), 1);
 }
 
+// Share (0..1) of the pixels in a rectangle (fractions of the picture) that are the supercar's yellow.
+float YellowShare(const Image& shot, float x0, float y0, float x1, float y1) {
+  long yellow = 0, n = 0;
+  for (int y = static_cast<int>(y0 * shot.height); y < static_cast<int>(y1 * shot.height); ++y)
+    for (int x = static_cast<int>(x0 * shot.width); x < static_cast<int>(x1 * shot.width); ++x, ++n) {
+      const uint8_t* p = &shot.rgb[(static_cast<size_t>(y) * shot.width + x) * 3];
+      if (p[0] > 130 && p[1] > 110 && p[2] < 90 && p[0] - p[2] > 90) ++yellow;
+    }
+  return n ? static_cast<float>(yellow) / static_cast<float>(n) : 0.0f;
+}
+
+TEST_F(DriveE2e, TheDriverViewLooksOutOverTheDashboard) {
+  // N eight times: the last parked car, the supercar, with the lowest roof of the lineup; C twice: the
+  // driver's view. Then two seconds for the camera to settle in the seat.
+  std::string script = "{\"frame\": 1, \"dt\": 0.02}\n";
+  int frame = 10;
+  for (int i = 0; i < 8; ++i, frame += 6)
+    script += "{\"frame\": " + std::to_string(frame) +
+              ", \"keyDown\": [\"N\"]}\n{\"frame\": " + std::to_string(frame + 2) + ", \"keyUp\": [\"N\"]}\n";
+  for (int i = 0; i < 2; ++i, frame += 6)
+    script += "{\"frame\": " + std::to_string(frame) +
+              ", \"keyDown\": [\"C\"]}\n{\"frame\": " + std::to_string(frame + 2) + ", \"keyUp\": [\"C\"]}\n";
+  script += "{\"frame\": 200, \"end\": true}\n";
+  const GameRun run = Drive(script, 200, 190);
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_NE(run.output.find("Player for Parked Supercar is initialized"), std::string::npos) << run.output;
+  engine::PreferenceStore saved((dir_ / "data" / "prefs.json").string());
+  ASSERT_EQ(saved.GetInt("CameraIndex0", -1), 2) << "the driver's view is the third";
+  const Image shot = Shot(190);
+  ASSERT_GT(shot.width, 0);
+  // The middle of the picture and the band under it look past the car, not at its own paint; the
+  // bonnet may show at the bottom edge.
+  EXPECT_LT(YellowShare(shot, 0.3f, 0.4f, 0.7f, 0.65f), 0.05f) << "body paint in front of the eye";
+  EXPECT_LT(YellowShare(shot, 0, 0, 1, 0.5f), 0.01f) << "body paint in the upper half";
+}
+
 TEST_F(DriveE2e, AGamepadStickDrivesLikeTheKeys) {
   const GameRun run = Drive(
       "{\"frame\": 1, \"dt\": 0.02, \"gamepads\": [\"Xbox Controller\"]}\n"

@@ -126,3 +126,28 @@ TEST_F(CarLineup, LockedCarsGetClearlyFasterWithPrice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The boost button through the same run: the locked cars carry a boost and it shortens their sprint;
+// on the free cars, which have none, the button changes nothing at all.
+TEST_F(CarLineup, LockedCarsHaveABoostThatShortensTheSprint) {
+  for (const Measured& m : Lineup()) {
+    SCOPED_TRACE(m.car->id);
+    Zavrin::TemplateCarCourse course(AssetsRoot(), TemplatePath(*m.car));
+    Zavrin::CarTestBench bench(course);
+    bench.holdBoost = true;
+    Zavrin::CarBenchFigures boosted;
+    ASSERT_TRUE(bench.RunFullThrottle(boosted));
+    if (m.car->price == 0) {
+      EXPECT_EQ(boosted.zeroTo100, m.figures.zeroTo100);
+    } else {
+      // At least 1 %: the front-driven hot hatch turns most of it into wheelspin off the line.
+      EXPECT_LT(boosted.zeroTo100, 0.99f * m.figures.zeroTo100);
+      // A boost lasts seconds: flat out the car is as fast as without.
+      EXPECT_NEAR(boosted.topSpeedKmh, m.figures.topSpeedKmh, 0.5f);
+    }
+  }
+}
+
+}  // namespace

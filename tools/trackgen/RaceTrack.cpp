@@ -24,6 +24,8 @@ constexpr const char* kSand = "materials/Sand.json";
 constexpr const char* kGravel = "materials/Gravel.json";
 constexpr const char* kBarrier = "materials/tracks/Barrier.json";
 // The game's eight cars in the shop's order: the first is the player's.
+// Degrees the parked cars' noses turn from the straight's heading towards the road.
+constexpr float kParkedTurn = 25.0f;
 constexpr const char* kCars[] = {"Hatchback", "Saloon", "Pickup",    "Van",
                                  "HotHatch",  "Coupe",  "MuscleCar", "Supercar"};
 
@@ -224,6 +226,9 @@ GeneratedTrack RaceTrack::Generate() {
 
   // The game: the controller binds the player to the first car of the scene, the player's car on pole;
   // the whole line-up parked on the run-off beside the start straight (N switches to them); the keys.
+  // The parked cars stand in echelon past the start line, noses turned 25° towards the road: each
+  // drives off onto it on a line of its own, about 3 m clear of the car in front, away from the grid
+  // behind, and the barrier across the road is some 80 m away along that line.
   objects.push_back(SceneParts::Instance("Help Text", "templates/HelpText.json", "help", Vector3::Zero(), 0));
   {
     Json game = SceneParts::Object("Game Controller", Vector3::Zero());
@@ -240,13 +245,13 @@ GeneratedTrack RaceTrack::Generate() {
                                            "", p.Position(0.05f) + p.Right() * -3.0f, p.HeadingDegrees()));
   }
   for (size_t i = 0; i < std::size(kCars); ++i) {
-    const double back = 20.0 + 9.0 * static_cast<double>(i);
-    const size_t steps = static_cast<size_t>(std::lround(back / (line.Length() / n)));
-    const LineSample& p = s[(start + n - steps % n) % n];
+    const double ahead = 20.0 + 9.0 * static_cast<double>(i);
+    const size_t steps = static_cast<size_t>(std::lround(ahead / (line.Length() / n)));
+    const LineSample& p = s[(start + steps) % n];
     objects.push_back(SceneParts::Instance(
         "Parked " + std::string(kCars[i]), "templates/cars/" + std::string(kCars[i]) + ".json", "",
         p.Position(0.05f) + p.Right() * static_cast<float>(kRoadWidth / 2 + 7.0),
-        p.HeadingDegrees() + 30.0f));
+        p.HeadingDegrees() - kParkedTurn));
   }
 
   // The AI path: a waypoint every ~25 m from the start line on, on the centre line.

@@ -214,9 +214,19 @@ TEST_F(GameFlow, TimeScaleStaysWithinItsLimitsAndShowsWhenNotOne) {
   EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.9f);
 
   // Without a label the scale still changes.
+  engine::Text* label = g->TimeScaleText.Get();
   g->TimeScaleText = nullptr;
   g->ChangeTimeScale(0.1f);
   EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
+  g->TimeScaleText = label;
+
+  // Tenths pile up binary rounding: five steps down from 1 still read as a half, and back up to 1.
+  engine::Time::SetTimeScale(1);
+  for (int i = 0; i < 5; ++i) Tap(SDL_SCANCODE_MINUS);
+  EXPECT_EQ(g->TimeScaleText->text, "Time scale: 0.5");
+  for (int i = 0; i < 5; ++i) Tap(SDL_SCANCODE_EQUALS);
+  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+  EXPECT_FALSE(g->TimeScaleText->Owner().ActiveSelf());
 }
 
 TEST_F(GameFlow, DebugKeysNeedAGameController) {
