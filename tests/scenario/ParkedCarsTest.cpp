@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/SceneBuilder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collision.h"
 #include "engine/platform/EngineTypes.h"
-#include "foundation/GameTypes.h"
 #include "support/SceneTestContext.h"
 #include "support/VehicleFixture.h"
 #include "vehicles/CarController.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/Template.h"
 #include "engine/core/AssetStore.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiWorld.h"
-#include "foundation/GameTypes.h"
 #include "support/SceneTestContext.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/Template.h"
 #include "engine/core/AssetStore.h"
@@ -14,7 +15,6 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/render/Camera.h"
-#include "foundation/GameTypes.h"
 #include "player/CameraController.h"
 #include "support/SceneTestContext.h"
 #include "support/VehicleFixture.h"
