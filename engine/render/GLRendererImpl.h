@@ -157,6 +157,8 @@ struct GLRenderer::Impl {
   bool Init(std::string& error);
   void Destroy();
   void EnsureTargets(int width, int height, int samples);
+  // The frame's render targets gone (made again by the next EnsureTargets).
+  void ReleaseTargets();
   void EnsureShadowMap(int size);
   GpuMesh* PrepareMesh(const Mesh& mesh, RenderStats* stats);
   GLuint TextureFor(const Texture* texture);

@@ -38,12 +38,17 @@ void GLRenderer::Impl::Destroy() {
   instances.Release();
   particleInstances.Release();
   unlitVertices.Release();
+  ReleaseTargets();
+}
+
+void GLRenderer::Impl::ReleaseTargets() {
   glDeleteFramebuffers(1, &msaaFbo);
   glDeleteRenderbuffers(1, &msaaColor);
   glDeleteRenderbuffers(1, &msaaDepth);
   glDeleteFramebuffers(1, &resolveFbo);
   glDeleteRenderbuffers(1, &resolveColor);
   glDeleteRenderbuffers(1, &resolveDepth);
+  msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
 }
 
 void GLRenderer::Impl::CheckErrors(const char* where) {
@@ -59,13 +64,7 @@ void GLRenderer::Impl::EnsureTargets(int width, int height, int samples) {
   samples = std::min(samples, static_cast<int>(maxSamples));
   if (samples < 2) samples = 0;
   if (width == targetWidth && height == targetHeight && samples == targetSamples) return;
-  glDeleteFramebuffers(1, &msaaFbo);
-  glDeleteRenderbuffers(1, &msaaColor);
-  glDeleteRenderbuffers(1, &msaaDepth);
-  glDeleteFramebuffers(1, &resolveFbo);
-  glDeleteRenderbuffers(1, &resolveColor);
-  glDeleteRenderbuffers(1, &resolveDepth);
-  msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
+  ReleaseTargets();
   targetWidth = width;
   targetHeight = height;
   targetSamples = samples;
