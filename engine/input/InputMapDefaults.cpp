@@ -44,6 +44,7 @@ constexpr std::string_view kDefaults = R"json({
     {"name": "RestoreCar", "keys": ["Backspace", "GamepadLeftStick"]},
     {"name": "ChangeView", "keys": ["V", "GamepadY"]},
     {"name": "EnterExit", "keys": ["F", "GamepadB"]},
+    {"name": "SwitchGearbox", "keys": ["G"]},
     {"name": "Jump", "keys": ["Space", "GamepadA"]},
     {"name": "Run", "keys": ["LeftShift", "GamepadLeftStick"]},
     {"name": "Submit", "keys": ["Return", "KeypadEnter", "GamepadA", "GamepadStart"]},

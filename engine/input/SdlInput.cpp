@@ -130,6 +130,8 @@ float AxisValue(int axis, int16_t raw) {
   if (v < -1) v = -1;
   // SDL's sticks read +y towards the player; ours read +y away from the player.
   if (axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY) v = -v;
+  // Triggers read 0 released .. 1 fully pulled; a pad reporting below its rest is released.
+  if ((axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) && v < 0) v = 0;
   return v;
 }
 

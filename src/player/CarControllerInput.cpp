@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiWorld.h"
@@ -41,6 +42,7 @@ void CarControllerInput::Describe(engine::TypeBuilder<CarControllerInput>& t) {
       .Field("HandBrakeKey", &C::HandBrakeKey)
       .Field("BoostKey", &C::BoostKey)
       .Field("EnterExitKey", &C::EnterExitKey)
+      .Field("SwitchGearboxKey", &C::SwitchGearboxKey)
       .Field("SteerAxis", &C::SteerAxis)
       .Field("AccelerationAxis", &C::AccelerationAxis)
       .Field("BrakeReverseAxis", &C::BrakeReverseAxis)
@@ -58,6 +60,7 @@ void CarControllerInput::Describe(engine::TypeBuilder<CarControllerInput>& t) {
       .Field("HandBrakeButton", &C::HandBrakeButton)
       .Field("BoostButton", &C::BoostButton)
       .Field("EnterExitButton", &C::EnterExitButton)
+      .Field("SwitchGearboxButton", &C::SwitchGearboxButton)
       .Field("DpadX", &C::DpadX)
       .Field("DpadY", &C::DpadY)
       .Field("MouseX", &C::MouseX)
@@ -67,14 +70,34 @@ void CarControllerInput::Describe(engine::TypeBuilder<CarControllerInput>& t) {
 bool CarControllerInput::Initialize(VehicleController* vehicle) {
   InitializePlayer::Initialize(vehicle);
   IsFirstPlayer = true;
-  if (CarController* car = Car()) car->SetCarControl(this);
+  if (CarController* car = Car()) {
+    car->SetCarControl(this);
+    car->PlayerManualGearbox = ManualGearboxChosen();
+  }
   return IsInitialized();
 }
 
 void CarControllerInput::Uninitialize() {
-  // Hand the car back only when nothing else took it over meanwhile.
-  if (CarController* car = Car(); car && car->CarControl() == this) car->SetCarControl(nullptr);
+  if (CarController* car = Car()) {
+    // A car left behind goes back to its own gearbox, for whoever drives it next.
+    car->PlayerManualGearbox = false;
+    // Hand the car back only when nothing else took it over meanwhile.
+    if (car->CarControl() == this) car->SetCarControl(nullptr);
+  }
   InitializePlayer::Uninitialize();
+}
+
+bool CarControllerInput::ManualGearboxChosen() {
+  const engine::PreferenceStore* prefs = engine::PreferenceStore::Current();
+  return prefs && prefs->GetInt(kManualGearboxPreference, 0) == 1;
+}
+
+void CarControllerInput::SwitchGearbox() {
+  const bool manual = !ManualGearboxChosen();
+  if (engine::PreferenceStore* prefs = engine::PreferenceStore::Current()) {
+    prefs->SetInt(kManualGearboxPreference, manual ? 1 : 0);
+  }
+  if (CarController* car = Car()) car->PlayerManualGearbox = manual;
 }
 
 void CarControllerInput::OnDestroy() { ActionExtentions::SafeInvoke(OnDestroyAction); }
@@ -186,6 +209,11 @@ void CarControllerInput::UpdateTouches() {
   RotateTouchId = -1;
 }
 
+namespace {
+// A pedal axis read beside the vertical one: 0..1, whatever its bindings give.
+float PedalAxis(const std::string& name) { return std::fmin(std::fmax(Input::GetAxis(name), 0.0f), 1.0f); }
+}  // namespace
+
 void CarControllerInput::UpdateKeys() {
   if (Zavrin::GameController* game = GameController()) {
     if (Input::GetKeyDown(KeyCode::F3)) game->RestartScene();
@@ -200,8 +228,8 @@ void CarControllerInput::UpdateKeys() {
   if (!UseBindingsFromInputManager) {
     TargetHorizontal = Input::GetAxis(HorizontalAxis);
     const float v = Input::GetAxis(VerticalAxis);
-    acceleration_ = std::fmin(std::fmax(v, 0.0f), 1.0f);
-    brakeReverse_ = -std::fmin(std::fmax(v, -1.0f), 0.0f);
+    acceleration_ = std::fmax(std::fmin(std::fmax(v, 0.0f), 1.0f), PedalAxis(AccelerationAxis));
+    brakeReverse_ = std::fmax(-std::fmin(std::fmax(v, -1.0f), 0.0f), PedalAxis(BrakeReverseAxis));
     boost_ = Input::GetKey(BoostKey);
     handBrake_ = Input::GetKey(HandBrakeKey);
     pitch_ = Input::GetKey(PichUpKey) ? 1.0f : Input::GetKey(PichDownKey) ? -1.0f : 0.0f;
@@ -217,6 +245,7 @@ void CarControllerInput::UpdateKeys() {
     if (Input::GetKeyDown(RestoreCarKey)) RestoreCar();
     if (Input::GetKeyDown(ChangeViewKey)) ChangeView();
     if (Input::GetKeyDown(EnterExitKey)) TryExitFromCar();
+    if (Input::GetKeyDown(SwitchGearboxKey)) SwitchGearbox();
     return;
   }
 
@@ -239,6 +268,7 @@ void CarControllerInput::UpdateKeys() {
   if (Input::GetButtonDown(RestoreCarButton)) RestoreCar();
   if (Input::GetButtonDown(ChangeViewButton)) ChangeView();
   if (Input::GetButtonDown(EnterExitButton)) TryExitFromCar();
+  if (Input::GetButtonDown(SwitchGearboxButton)) SwitchGearbox();
 }
 
 void CarControllerInput::UpdateDpad() {

@@ -25,6 +25,8 @@ class CarControllerInput : public InitializePlayer, public ICarControl {
   // Fixed-key scheme.
   std::string HorizontalAxis = "Horizontal";
   std::string VerticalAxis = "Vertical";  // throttle positive, brake/reverse negative
+  // The pedal axes (AccelerationAxis, BrakeReverseAxis) are read beside it: one axis cannot hold
+  // both pedals at once, and the gamepad's triggers feed them.
   engine::KeyCode PichUpKey = engine::KeyCode::Keypad8;
   engine::KeyCode PichDownKey = engine::KeyCode::Keypad2;
   engine::KeyCode NextGearKey = engine::KeyCode::LeftShift;
@@ -40,6 +42,7 @@ class CarControllerInput : public InitializePlayer, public ICarControl {
   engine::KeyCode HandBrakeKey = engine::KeyCode::Space;
   engine::KeyCode BoostKey = engine::KeyCode::LeftAlt;
   engine::KeyCode EnterExitKey = engine::KeyCode::F;
+  engine::KeyCode SwitchGearboxKey = engine::KeyCode::G;  // manual or automatic gears
 
   // Named-axis scheme.
   std::string SteerAxis = "Steer";
@@ -59,6 +62,7 @@ class CarControllerInput : public InitializePlayer, public ICarControl {
   std::string HandBrakeButton = "HandBrake";
   std::string BoostButton = "Boost";
   std::string EnterExitButton = "EnterExit";
+  std::string SwitchGearboxButton = "SwitchGearbox";
   std::string DpadX = "DpadX";  // gamepad cross
   std::string DpadY = "DpadY";
   // Desktop camera look.
@@ -117,6 +121,13 @@ class CarControllerInput : public InitializePlayer, public ICarControl {
   void RestoreCar();
   void ChangeView();
   void TryExitFromCar();
+  // Flips the player's choice between manual and automatic gears, stores it and applies it to the
+  // bound car.
+  void SwitchGearbox();
+
+  // The player's choice of gears in the preference store: 1 manual, anything else automatic.
+  static constexpr const char* kManualGearboxPreference = "ManualGearbox";
+  static bool ManualGearboxChosen();
 
   bool Initialize(VehicleController* vehicle) override;
   void Uninitialize() override;

@@ -192,13 +192,19 @@ void CarController::FixedUpdateEngine() {
   if (!control || blockControl_) {
     currentAcceleration_ = 0;
     currentBrake_ = 0;
-  } else if (IsLocalVehicle && Gearbox.AutomaticGearBox && CurrentGear() < 0) {
+  } else if (IsLocalVehicle && AutomaticShifting() && CurrentGear() < 0) {
     // Automatic reverse: the reverse pedal drives, the accelerator brakes.
     currentAcceleration_ = Pedal(control->BrakeReverse());
     currentBrake_ = Pedal(control->Acceleration());
   } else {
     currentAcceleration_ = Pedal(control->Acceleration());
     currentBrake_ = Pedal(control->BrakeReverse());
+  }
+  // Both pedals on the move: the brake wins, or the two would fight to a standstill of neither.
+  // Below launch speed both stay (the launch hold and the spin help want them); under the hand brake
+  // the foot brake does nothing, so the throttle keeps driving.
+  if (currentAcceleration_ > 0 && currentBrake_ > 0 && CurrentSpeed() >= kLaunchHoldSpeed && !InHandBrake()) {
+    currentAcceleration_ = 0;
   }
 
   tcsMultiplayer_ = 1;
@@ -276,7 +282,6 @@ void CarController::FixedUpdateEngine() {
 
 void CarController::FixedUpdateTransmition() {
   const float dt = engine::Time::FixedDeltaTime();
-  const int top = TopGear();
 
   if (IsZero(currentAcceleration_) || (CurrentGear() < 0 && !Gearbox.HasRGear)) {
     for (const engine::Ref<Wheel>& wheel : DriveWheels) {
@@ -303,7 +308,16 @@ void CarController::FixedUpdateTransmition() {
   }
 
   if (ChangeGearTimer > 0) RunDown(ChangeGearTimer, dt);
-  if (!(ChangeGearTimer <= 0 && Gearbox.AutomaticGearBox && IsLocalVehicle)) return;
+  if (ManualShiftHoldTimer > 0) RunDown(ManualShiftHoldTimer, dt);
+  if (!(ChangeGearTimer <= 0 && AutomaticShifting() && IsLocalVehicle)) return;
+  if (ManualShiftHoldTimer > 0) return;  // the driver's own gear stands for a while
+  shiftingByItself_ = true;
+  AutomaticGearChoice();
+  shiftingByItself_ = false;
+}
+
+void CarController::AutomaticGearChoice() {
+  const int top = TopGear();
 
   bool slipping = false;
   bool grounded = false;
@@ -511,6 +525,7 @@ void CarController::NextGear() {
   if (CurrentGear() >= TopGear()) return;
   SetCurrentGear(CurrentGear() + 1);
   ChangeGearTimer = Gearbox.ChangeUpGearTime;
+  if (!shiftingByItself_) ManualShiftHoldTimer = kManualShiftHoldTime;
   PlayBackfireWithProbability();
 }
 
@@ -519,12 +534,14 @@ void CarController::PrevGear() {
   if (CurrentGear() < 0) return;
   SetCurrentGear(CurrentGear() - 1);  // from neutral into reverse, even without a reverse gear
   ChangeGearTimer = Gearbox.ChangeDownGearTime;
+  if (!shiftingByItself_) ManualShiftHoldTimer = kManualShiftHoldTime;
 }
 
 void CarController::ResetVehicle() {
   VehicleController::ResetVehicle();
   engineRPM_ = MinRPM();
   SetCurrentGear(0);
+  ManualShiftHoldTimer = 0;
 }
 
 // --- trailer hitch --------------------------------------------------------------------------------

@@ -73,6 +73,12 @@ class CarController : public VehicleController {
   bool ABSIsActive() const { return absIsActive_; }
 
   GearboxConfig Gearbox;
+  // After the driver's own shift an automatic box keeps that gear this long before it chooses again.
+  static constexpr float kManualShiftHoldTime = 3;
+  // The player's choice of gears, set while the car is the player's: true shifts only on the
+  // player's commands, whatever the designer's gearbox.
+  bool PlayerManualGearbox = false;
+  float ManualShiftHoldTimer = 0;         // time left before the automatic box may undo a driver's shift
   engine::Event<int> OnChangeGearAction;  // carries the new gear
   float ChangeGearTimer = 0;              // time left in a gear change
   std::vector<float> AllGearsRatio;       // total ratios by gear + 1: reverse, neutral, 1st ...
@@ -88,6 +94,8 @@ class CarController : public VehicleController {
   void SetCurrentGear(int gear);
   int CurrentGearIndex() const { return _CurrentGear + 1; }
   bool InChangeGear() const { return ChangeGearTimer > 0; }
+  // The box shifts by itself: the designer's automatic, unless the player chose manual gears.
+  bool AutomaticShifting() const { return Gearbox.AutomaticGearBox && !PlayerManualGearbox; }
 
   void StartEngine();
   void StopEngine();
@@ -110,6 +118,8 @@ class CarController : public VehicleController {
   void AwakeSteering();
   void FixedUpdateEngine();
   void FixedUpdateTransmition();
+  // Up- and downshifts by RPM, neutral at a standstill and reverse from neutral.
+  void AutomaticGearChoice();
   void FixedUpdateBrakeLogic();
   void FixedUpdateSteering();
   void UpdateSteerWheel();
@@ -150,6 +160,7 @@ class CarController : public VehicleController {
   float tcsMultiplayer_ = 1;
   bool absIsActive_ = false;
   bool blockControl_ = false;
+  bool shiftingByItself_ = false;  // the automatic logic's own NextGear/PrevGear calls
 
  private:
   engine::Ref<ICarControl> carControl_;

@@ -171,4 +171,54 @@ TEST(InputDevices, GamepadsHotPlug) {
   EXPECT_TRUE(rig.log.Contains("disconnected (slot"));
 }
 
+// The triggers of a pad read 0 released .. 1 fully pulled and reach the pedal axes of the map. SDL
+// maps a joystick's full axis range onto a trigger; a trigger value below rest reads as released.
+TEST(InputDevices, GamepadTriggersReadZeroToOne) {
+  test::InputRig rig;
+  if (!rig.input.OpenSdlDevices()) GTEST_SKIP() << "SDL has no game controller support here";
+  auto pump = [&] {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) rig.Send(e);
+    rig.Frame();
+  };
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  pump();
+  const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(device);
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(instance);
+  ASSERT_NE(stick, nullptr);
+  const float half = (16384.0f / 32767 - 0.05f) / 0.95f;  // the dead zone of 0.05 cut out
+  struct Row {
+    Sint16 right;  // the joystick's own axes
+    Sint16 left;
+    float acceleration;
+    float brakeReverse;
+  } rows[] = {
+      {32767, -32768, 1, 0},
+      {-32768, 32767, 0, 1},
+      {0, 32767, half, 1},
+      {-32768, -32768, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.right << " " << r.left);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, r.right);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, r.left);
+    pump();
+    EXPECT_NEAR(Input::GetAxis("Acceleration"), r.acceleration, 1e-4);
+    EXPECT_NEAR(Input::GetAxis("BrakeReverse"), r.brakeReverse, 1e-4);
+  }
+  // A controller reporting a trigger below its rest: released, never a negative pedal.
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = instance;
+  e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+  e.caxis.value = -32768;
+  rig.Send(e);
+  rig.Frame();
+  EXPECT_EQ(Input::GetAxis("BrakeReverse"), 0);
+  EXPECT_EQ(Input::GetAxisRaw("BrakeReverse"), 0);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  pump();
+}
+
 }  // namespace

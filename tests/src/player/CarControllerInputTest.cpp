@@ -2,6 +2,7 @@
 // camera look from the mouse and from touches, the commands, and taking and giving back the car.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputMap.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -38,6 +40,8 @@ class CarInput : public test::PlayerRig {
     engine::LoadResult<engine::InputMap> map = engine::InputMap::Parse(R"({"axes": [
       {"name": "Horizontal", "negative": ["A"], "positive": ["D"], "gravity": 1000, "sensitivity": 1000, "snap": true},
       {"name": "Vertical", "gamepadAxis": "LeftY", "dead": 0},
+      {"name": "Acceleration", "gamepadAxis": "RightTrigger", "dead": 0},
+      {"name": "BrakeReverse", "gamepadAxis": "LeftTrigger", "dead": 0},
       {"name": "Mouse X", "mouseAxis": "X"},
       {"name": "Mouse Y", "mouseAxis": "Y"}]})");
     ASSERT_TRUE(map.Ok()) << map.Error();
@@ -163,6 +167,52 @@ TEST_F(CarInput, FixedKeySchemeSplitsTheVerticalAxisIntoThrottleAndBrake) {
     EXPECT_FLOAT_EQ(control->Acceleration(), row.acceleration);
     EXPECT_FLOAT_EQ(control->BrakeReverse(), row.brakeReverse);
   }
+}
+
+// One vertical axis cannot hold both pedals, and the triggers are not on it: the pedal axes are read
+// beside it, so both pedals at once and the triggers reach the car in the scheme the game ships.
+TEST_F(CarInput, FixedKeySchemeTakesBothPedalsAndTheTriggers) {
+  struct Row {
+    const char* what;
+    std::vector<SDL_Scancode> keys;
+    std::string script;  // gamepad axes of the frames, empty for none
+    float acceleration;
+    float brakeReverse;
+  };
+  // The shipped map: keys move at 3 per second, the triggers have a dead zone of 0.05.
+  const std::vector<Row> rows = {
+      {"W and S held", {SDL_SCANCODE_W, SDL_SCANCODE_S}, "", 1, 1},
+      {"up and down arrows", {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN}, "", 1, 1},
+      {"W alone", {SDL_SCANCODE_W}, "", 1, 0},
+      {"right trigger", {}, R"("RightTrigger": 0.8)", (0.8f - 0.05f) / 0.95f, 0},
+      {"left trigger", {}, R"("LeftTrigger": 1)", 0, 1},
+      {"both triggers",
+       {},
+       R"("RightTrigger": 0.5, "LeftTrigger": 0.6)",
+       (0.5f - 0.05f) / 0.95f,
+       (0.6f - 0.05f) / 0.95f},
+      {"stick back, right trigger", {}, R"("LeftY": -1, "RightTrigger": 1)", 1, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (!row.script.empty()) {
+      std::string frames;
+      for (int f = 1; f <= 30; ++f) {
+        frames += (f > 1 ? "\n" : "") + std::string("{\"frame\": ") + std::to_string(f) +
+                  R"(, "gamepads": ["Pad"], "axes": {)" + row.script + "}}";
+      }
+      Script(frames);
+    }
+    for (SDL_Scancode k : row.keys) Key(k, true);
+    for (int f = 0; f < 30; ++f) Frame();  // 0.6 s: the key axes are full
+    EXPECT_NEAR(control->Acceleration(), row.acceleration, 1e-5f);
+    EXPECT_NEAR(control->BrakeReverse(), row.brakeReverse, 1e-5f);
+    for (SDL_Scancode k : row.keys) Key(k, false);
+    for (int f = 0; f < 40; ++f) Frame();  // released, the script played out
+    ASSERT_EQ(control->Acceleration(), 0);
+    ASSERT_EQ(control->BrakeReverse(), 0);
+  }
+  EXPECT_EQ(ctx.log.ErrorCount(), 0);
 }
 
 TEST_F(CarInput, FixedKeySchemeHeldKeys) {
@@ -456,6 +506,48 @@ TEST_F(CarInput, TakesTheCarAndGivesItBack) {
   EXPECT_TRUE(control->Initialize(plain.vehicle));
   EXPECT_EQ(control->Car(), nullptr);
   EXPECT_EQ(second->CarControl(), nullptr);
+}
+
+// The player's choice of gears lives in the preference store, reaches the car the input drives and
+// leaves with it; the gearbox key flips and stores it.
+TEST_F(CarInput, ManualGearboxIsThePlayersStoredChoice) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("zavrin-gearbox-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
+  std::filesystem::remove(path);
+  {
+    engine::PreferenceStore prefs(path.string());
+    engine::PreferenceStore::SetCurrent(&prefs);
+    control->Uninitialize();
+    control->Initialize(car);
+    EXPECT_FALSE(car->PlayerManualGearbox) << "automatic until the player chooses";
+
+    prefs.SetInt("ManualGearbox", 1);
+    control->Initialize(car);
+    EXPECT_TRUE(car->PlayerManualGearbox);
+    EXPECT_FALSE(car->AutomaticShifting());
+    CarController* second = AddCar("second", {10, 0, 0});
+    control->Initialize(second);
+    EXPECT_FALSE(car->PlayerManualGearbox) << "the car left behind has its own gearbox again";
+    EXPECT_TRUE(second->PlayerManualGearbox);
+
+    Tap(SDL_SCANCODE_G);  // back to automatic, stored
+    EXPECT_FALSE(second->PlayerManualGearbox);
+    EXPECT_EQ(prefs.GetInt("ManualGearbox", -1), 0);
+    control->UseBindingsFromInputManager = true;
+    Tap(SDL_SCANCODE_G);  // the named button of the shipped map
+    EXPECT_TRUE(second->PlayerManualGearbox);
+    EXPECT_EQ(prefs.GetInt("ManualGearbox", -1), 1);
+    engine::PreferenceStore::SetCurrent(nullptr);
+  }
+  {
+    engine::PreferenceStore reopened(path.string());  // the next session starts with it
+    EXPECT_EQ(reopened.GetInt("ManualGearbox", -1), 1);
+  }
+  std::filesystem::remove(path);
+  control->Initialize(car);  // no store: automatic
+  EXPECT_FALSE(car->PlayerManualGearbox);
+  EXPECT_EQ(ctx.log.ErrorCount(), 0);
 }
 
 TEST_F(CarInput, CommandsWithoutABoundVehicleDoNothing) {

@@ -498,6 +498,91 @@ TEST_F(CarGearbox, AirborneOrManualBoxesNeverShiftByThemselves) {
   EXPECT_EQ(car->CurrentGear(), 2);
 }
 
+// A driver's shift in an automatic box stands for the hold time before the box chooses again; the
+// box's own shifts start no hold.
+TEST_F(CarGearbox, ADriversShiftStandsForTheHoldTimeThenTheBoxTakesOver) {
+  CarProbe* car = OnFloor();
+  ASSERT_TRUE(v.wheels[2]->IsGrounded());
+  struct Row {
+    const char* what;
+    int from;
+    bool up;    // the driver's command
+    float rpm;  // held while the box decides
+    int after;  // the gear the box then chooses
+  } rows[] = {
+      {"up at low revs", 3, true, 3000, 3},      // 4th at 3000: the box would drop back to 3rd
+      {"down at high revs", 3, false, 6600, 3},  // 2nd at 6600: the box would go back up
+  };
+  const int holdSteps = static_cast<int>(std::lround(CarController::kManualShiftHoldTime / 0.02f));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    car->SetGear(r.from);
+    car->ChangeGearTimer = 0;
+    car->ManualShiftHoldTimer = 0;
+    car->SetPedals(1, 0);
+    r.up ? car->NextGear() : car->PrevGear();
+    const int chosen = car->CurrentGear();
+    ASSERT_NE(chosen, r.from);
+    int steps = 0;
+    while (car->CurrentGear() == chosen && steps < 1000) {
+      car->SetEngine(true, r.rpm);
+      car->FixedUpdateTransmition();
+      ++steps;
+    }
+    EXPECT_EQ(steps, holdSteps) << "the box took over after " << steps * 0.02f << " s";
+    EXPECT_EQ(car->CurrentGear(), r.after);
+    EXPECT_EQ(car->ManualShiftHoldTimer, 0);
+  }
+  // Its own shift leaves the next one free: 3rd at 3000 drops to 2nd as soon as the change is done.
+  int steps = 0;
+  while (car->CurrentGear() == 3 && steps < 1000) {
+    car->SetEngine(true, 3000);
+    car->FixedUpdateTransmition();
+    ++steps;
+  }
+  EXPECT_EQ(car->CurrentGear(), 2);
+  EXPECT_EQ(steps, 15);  // the 0.3 s of its upshift
+  EXPECT_EQ(car->ManualShiftHoldTimer, 0);
+  car->NextGear();
+  car->ResetVehicle();
+  EXPECT_EQ(car->ManualShiftHoldTimer, 0) << "a reset car starts afresh";
+}
+
+// The player's choice of manual gears overrides the designer's automatic: the box never shifts by
+// itself, the rev limiter holds the engine, and in reverse the pedals keep their places.
+TEST_F(CarGearbox, ThePlayersManualChoiceNeverShiftsByItself) {
+  CarProbe* car = OnFloor([](CarProbe& c) { c.StartEngineInAwake = true; });
+  ASSERT_TRUE(car->Gearbox.AutomaticGearBox);
+  car->PlayerManualGearbox = true;
+  car->SetGear(1);
+  control->acceleration = 1;
+  float topRPM = 0;
+  bool cut = false;
+  for (int step = 0; step < 200; ++step) {  // 4 s of full throttle
+    ctx.Step();
+    ASSERT_EQ(car->CurrentGear(), 1) << "at " << step * 0.02f << " s, " << car->EngineRPM() << " RPM";
+    topRPM = std::max(topRPM, car->EngineRPM());
+    cut = cut || car->InCutOff;
+  }
+  EXPECT_TRUE(cut) << "the limiter never cut: the test did not reach the upshift point";
+  EXPECT_LE(topRPM, car->Engine.MaxRPM);
+  control->acceleration = 0;
+  control->brakeReverse = 1;
+  for (int step = 0; step < 200; ++step) ctx.Step();  // braked to a stop: still in 1st, no reverse
+  EXPECT_EQ(car->CurrentGear(), 1);
+  EXPECT_LT(car->CurrentSpeed(), 0.5f);
+
+  car->SetGear(-1);
+  control->acceleration = 0.7f;
+  control->brakeReverse = 0;
+  car->FixedUpdateEngine();
+  EXPECT_FLOAT_EQ(car->CurrentAcceleration(), 0.7f) << "the throttle drives in reverse";
+  EXPECT_EQ(car->CurrentBrake(), 0);
+  car->PlayerManualGearbox = false;  // the designer's automatic again: reverse swaps the pedals
+  car->FixedUpdateEngine();
+  EXPECT_FLOAT_EQ(car->CurrentBrake(), 0.7f);
+}
+
 TEST_F(CarGearbox, NoTorqueForTheUpshiftTimeThenTheGearsTorque) {
   CarProbe* car = Floating([](CarProbe& c) { c.Gearbox.AutomaticGearBox = false; });
   car->SetGear(1);
@@ -622,6 +707,44 @@ TEST_F(CarBrakes, LaunchHoldAndHandBrakeChooseTheWheelsThatBrake) {
           << i << ": " << r.throttle << " " << r.brake << " " << r.speed;
     }
   }
+}
+
+// Both pedals on the move: the brake wins and the drive wheels get no torque; at launch speed both
+// stay for the launch hold; under the hand brake the throttle keeps driving.
+TEST_F(CarBrakes, BrakeWinsOverTheThrottleOnTheMove) {
+  CarProbe* car = Floating([](CarProbe& c) { c.StartEngineInAwake = true; });
+  struct Row {
+    float speed;
+    bool handBrake;
+    float acceleration;  // what the car takes
+    float torque;        // on a drive wheel, N m
+  } rows[] = {
+      {20, false, 0, 0},   // braking at speed: no drive
+      {6, false, 0, 0},    // just above launch speed
+      {3, false, 1, 900},  // the launch: the drive wheels spin while the others hold
+      {20, true, 1, 900},  // the hand brake leaves the foot brake out
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.speed << " m/s, hand brake " << r.handBrake);
+    car->SetGear(1);
+    car->ChangeGearTimer = 0;
+    control->acceleration = 1;
+    control->brakeReverse = 1;
+    control->handBrake = r.handBrake;
+    Move(*car, {0, 0, r.speed});
+    car->SetEngine(true, 3000);
+    car->FixedUpdateEngine();
+    EXPECT_EQ(car->CurrentAcceleration(), r.acceleration);
+    EXPECT_EQ(car->CurrentBrake(), 1);
+    car->Gearbox.AutomaticGearBox = false;  // the table pins the pedals, not the gear choice
+    car->FixedUpdateTransmition();
+    car->Gearbox.AutomaticGearBox = true;
+    EXPECT_NEAR(v.colliders[2]->motorTorque, r.torque, 1) << "the rear wheels drive";
+  }
+  control->brakeReverse = 0;  // the throttle alone at speed still drives
+  control->handBrake = false;
+  car->FixedUpdateEngine();
+  EXPECT_EQ(car->CurrentAcceleration(), 1);
 }
 
 // --- steering ---------------------------------------------------------------------------------------
