@@ -15,6 +15,7 @@
 #include "foundation/InputHelper.h"
 #include "foundation/MathExtentions.h"
 #include "game/InitializePlayer.h"
+#include "game/ParkedCarControl.h"
 #include "game/PlayerController.h"
 
 namespace Zavrin {
@@ -112,8 +113,19 @@ void GameController::SetNextCar() {
     index = it == AllCars.end() ? 0 : static_cast<int>(it - AllCars.begin()) + 1;
   }
   index = MathExtentions::Repeat(index, 0, static_cast<int>(AllCars.size()) - 1);
+  CarController* left = playerCar1_.Get();
   playerCar1_ = AllCars[index];
   UpdateSelectedCars();
+  if (left && left != playerCar1_.Get()) LeaveBehind(*left);
+}
+
+void GameController::LeaveBehind(CarController& car) {
+  // The player's seat empties, the car does not: it brakes to a stop and stands with its engine
+  // idling, rather than coasting on with a dead engine.
+  auto* driver = car.GetComponent<ParkedCarControl>();
+  if (!driver) driver = car.Owner().AddComponent<ParkedCarControl>();
+  car.SetCarControl(driver);
+  if (!car.EngineIsOn()) car.StartEngine();
 }
 
 void GameController::RestartScene() {

@@ -33,6 +33,7 @@ class GameController : public Singleton<GameController> {
 
   void OnStart() override;
 
+  // The player takes the next car of AllCars; the one left behind brakes to a stop, engine idling.
   void SetNextCar();
   void RestartScene();
   // Time scale kept within 0.1 .. 2.
@@ -48,6 +49,8 @@ class GameController : public Singleton<GameController> {
 
  private:
   void UpdateSelectedCars();
+  // The car the player switched away from.
+  void LeaveBehind(CarController& car);
   InitializePlayer* UpdateSelectedCar(InitializePlayer* player, CarController* car);
 
   engine::Ref<InitializePlayer> player1_;

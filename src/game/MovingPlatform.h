@@ -11,7 +11,7 @@ namespace Zavrin {
 
 // Moves a kinematic platform from where it starts by `Travel` and back, easing in and out, once per
 // `Period`. The body is moved (not teleported), so what stands on it is carried and what is in the
-// way is pushed.
+// way is pushed; coming down it stops above anything that moves and goes on once that has left.
 class MovingPlatform : public engine::Component {
  public:
   engine::Vector3 Travel{0, 4, 0};  // metres, in world axes
@@ -27,6 +27,9 @@ class MovingPlatform : public engine::Component {
   }
 
  private:
+  // Whether a moving body is within `descent` (and a small gap) under the platform.
+  bool SomethingBelow(float descent) const;
+
   engine::Vector3 start_;
   double time_ = 0;
 };

@@ -8,7 +8,8 @@
 
 namespace Zavrin {
 
-// What one kind of surface does to a wheel: the grip it allows and the particles it throws up.
+// What one kind of surface does to a wheel: the grip it allows, how much it holds back a rolling
+// tyre and the particles it throws up.
 struct GroundConfig {
   static constexpr const char* kTypeName = "GroundConfig";
 
@@ -19,6 +20,9 @@ struct GroundConfig {
   bool TemperatureDependent = false;            // effect strength follows the tyre's temperature
   bool SpeedDependent = false;                  // effect strength follows the speed
   float WheelStiffness = 0;                     // the stiffness given to the tyre's friction curves
+  // Rolling resistance coefficient: the force holding back a rolling tyre per newton of its load
+  // (tyres on asphalt about 0.013, on loose sand 0.2 to 0.3). 0 holds nothing back.
+  float RollingResistance = 0;
 
   static void Describe(engine::TypeBuilder<GroundConfig>& t) {
     t.Field("Caption", &GroundConfig::Caption)
@@ -27,7 +31,8 @@ struct GroundConfig {
         .Field("SlipParticles", &GroundConfig::SlipParticles)
         .Field("TemperatureDependent", &GroundConfig::TemperatureDependent)
         .Field("SpeedDependent", &GroundConfig::SpeedDependent)
-        .Field("WheelStiffness", &GroundConfig::WheelStiffness);
+        .Field("WheelStiffness", &GroundConfig::WheelStiffness)
+        .Field("RollingResistance", &GroundConfig::RollingResistance);
   }
 };
 

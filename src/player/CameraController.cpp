@@ -139,8 +139,23 @@ bool CameraController::Initialize(VehicleController* vehicle) {
   TargetVerticalRotation = 0;
   if (VerticalRotation) VerticalRotation->SetLocalRotation(Quaternion::Identity());
 
+  // From one car to another (the next-car key) the view glides over and turns round at its own
+  // pace; bound for the first time it starts behind the car.
+  const bool switching = lastVehicle_.Get() && lastVehicle_.Get() != vehicle;
+  const Vector3 fromPosition = Owner().Position();
+  const Quaternion fromRotation = Owner().Rotation();
   Owner().SetPosition(TargetPoint());
   Owner().SetRotation(car->Owner().Rotation());
+  glideTime_ = -1;
+  if (switching) {
+    glideFrom_ = fromPosition;
+    glideTime_ = 0;
+    Owner().SetPositionAndRotation(fromPosition, fromRotation);
+  }
+  lastVehicle_ = vehicle;
+  // The speed change is the new car's own, not the jump from the old car's speed to it.
+  PrevCarSpeed = car->CurrentSpeed();
+  CarSpeedDelta = 0;
 
   if (!MainCamera) FindOrCreateMainCamera();
   if (engine::Camera* camera = MainCamera.Get()) {
@@ -437,6 +452,12 @@ void CameraController::LateFrame() {
   Vector3 position = TargetPoint();
   if (preset->VelocityMultiplier > 0)
     position = position + car->Owner().Forward() * (preset->VelocityMultiplier * q);
+  if (glideTime_ >= 0) {
+    glideTime_ += dt;
+    const float t = Mathf::Clamp01(glideTime_ / kSwitchGlideSeconds);
+    position = Vector3::Lerp(glideFrom_, position, t * t * (3 - 2 * t));
+    if (t >= 1) glideTime_ = -1;
+  }
   Owner().SetPosition(position);
 
   UpdateFieldOfView(*car, *preset, q, dt);
@@ -545,6 +566,7 @@ void CameraController::UpdateEffects() {
 void CameraController::OnResetCar() {
   // The car has jumped: a point cached earlier this frame is stale.
   CurrentFrame = 0;
+  glideTime_ = -1;
   Owner().SetPosition(TargetPoint());
   CameraPreset* preset = ActivePreset();
   CarController* car = Car();

@@ -128,7 +128,12 @@ class CameraController : public InitializePlayer {
   int skippedPresets_ = 0;
   engine::Ref<CarController> subscribedCar_;          // holds our OnConnectTrailer subscription
   engine::Ref<VehicleController> subscribedVehicle_;  // holds our AfterResetVehicleAction one
-  engine::Ref<CarControllerInput> subscribedInput_;   // holds our OnChangeViewAction one
+  // The glide from the car the rig left to the one it was bound to next.
+  static constexpr float kSwitchGlideSeconds = 0.8f;
+  engine::Ref<VehicleController> lastVehicle_;
+  engine::Vector3 glideFrom_ = engine::Vector3::Zero();
+  float glideTime_ = -1;                             // seconds into the glide; negative when not gliding
+  engine::Ref<CarControllerInput> subscribedInput_;  // holds our OnChangeViewAction one
 };
 
 }  // namespace Zavrin

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Debug.h"
 #include "foundation/ActionExtentions.h"
 #include "foundation/B.h"
@@ -19,6 +20,15 @@ constexpr float kKmPerHourPerMps = 3.6f;
 constexpr float kMilesPerHourPerMps = 2.2369363f;
 constexpr double kVisibilityInterval = 0.5;  // seconds of game time between samples
 constexpr float kResetLift = 2.0f;
+// Falling off the world's edge: how far below the lowest ground the world ends, how high above its
+// spot a vehicle is put back, how far down a reset looks for ground, and how often the poses it goes
+// back to are taken and the world's bottom is looked at again while in the air.
+constexpr float kBelowTheWorld = 5.0f;
+constexpr float kPutBackLift = 0.3f;
+constexpr float kGroundSearch = 100.0f;
+constexpr double kPoseInterval = 0.5;
+constexpr double kKillHeightInterval = 1.0;
+constexpr float kUprightCosine = 0.8f;
 
 bool Finite(const engine::Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -129,6 +139,101 @@ void VehicleController::PerPhysicsStep() {
     if (Wheel* w = wheel.Get(); w && w->IsGrounded()) grounded = true;  // every wheel is asked
   }
   vehicleIsGrounded_ = grounded;
+
+  if (!rb || rb->isKinematic) return;
+  RecordGroundedPose();
+  if (grounded) return;
+  const double now = engine::Time::FixedTime();
+  if (!killHeightKnown_ || now - killHeightTime_ > kKillHeightInterval) RefreshKillHeight();
+  // Below the cached bottom: look again (ground may have been added since) before acting on it.
+  if (Owner().Position().y < killHeight_) {
+    RefreshKillHeight();
+    if (Owner().Position().y < killHeight_) ResetVehicle();
+  }
+}
+
+void VehicleController::RecordGroundedPose() {
+  for (const engine::Ref<Wheel>& wheel : Wheels) {
+    const Wheel* w = wheel.Get();
+    if (w && !w->IsDead() && !w->IsGrounded()) return;
+  }
+  if (!vehicleIsGrounded_) return;
+  const engine::SceneObject& self = Owner();
+  if (self.Up().y < kUprightCosine) return;
+  const double now = engine::Time::FixedTime();
+  if (groundedPoseCount_ > 0 && now - groundedPoses_[0].time < kPoseInterval) return;
+  groundedPoses_[1] = groundedPoses_[0];
+  groundedPoses_[0] = {self.Position(), self.Rotation().EulerAngles().y, now};
+  groundedPoseCount_ = std::min(groundedPoseCount_ + 1, 2);
+}
+
+void VehicleController::RefreshKillHeight() {
+  killHeightTime_ = engine::Time::FixedTime();
+  killHeightKnown_ = true;
+  colliderScratch_.clear();
+  GetScene().FindObjectsOfType(colliderScratch_);
+  bool any = false;
+  float lowest = 0;
+  for (const engine::Collider* c : colliderScratch_) {
+    if (!c->IsActiveAndEnabled() || c->isTrigger) continue;
+    const engine::RigidBody* body = c->AttachedRigidbody();
+    if (body && !body->isKinematic) continue;  // only what stays where it is makes the world
+    const engine::Bounds b = c->GetBounds();
+    if (b.extents.SqrMagnitude() == 0) continue;  // not in the world yet
+    const float bottom = b.center.y - b.extents.y;
+    if (!std::isfinite(bottom)) continue;
+    lowest = any ? std::min(lowest, bottom) : bottom;
+    any = true;
+  }
+  killHeight_ = any ? lowest - kBelowTheWorld : -engine::Mathf::Infinity;
+}
+
+float VehicleController::KillHeight() {
+  RefreshKillHeight();
+  return killHeight_;
+}
+
+bool VehicleController::IsOffTheWorld() {
+  if (Owner().Position().y < KillHeight()) return true;
+  if (vehicleIsGrounded_) return false;
+  // In the air with nothing under it anywhere near.
+  engine::RaycastHit hits[8];
+  const engine::Vector3 from = Owner().TransformPoint(bounds_.center);
+  const int n = engine::Physics::RaycastNonAlloc(from, engine::Vector3::Down(), hits, 8, kGroundSearch,
+                                                 engine::Physics::kDefaultRaycastLayers,
+                                                 engine::QueryTriggerInteraction::Ignore);
+  for (int i = 0; i < n; ++i) {
+    if (hits[i].rigidbody.Get() != rb_.Get()) return false;
+  }
+  return true;
+}
+
+bool VehicleController::SafePlace(engine::Vector3& position, float& heading) {
+  const engine::Vector3 from = groundedPoseCount_ > 0 ? groundedPoses_[0].position : Owner().Position();
+  std::vector<engine::SceneObject*> respawns;
+  GetScene().FindObjectsWithTag("Respawn", respawns);
+  const engine::SceneObject* nearest = nullptr;
+  float nearestDistance = 0;
+  for (const engine::SceneObject* o : respawns) {
+    if (!o->ActiveInHierarchy()) continue;
+    const engine::Vector3 d = o->Position() - from;
+    const float distance = d.x * d.x + d.z * d.z;
+    if (!nearest || distance < nearestDistance) {
+      nearest = o;
+      nearestDistance = distance;
+    }
+  }
+  if (nearest) {
+    position = nearest->Position();
+    heading = nearest->Rotation().EulerAngles().y;
+    return true;
+  }
+  if (groundedPoseCount_ == 0) return false;
+  // The older pose: the newest may be right at the edge it went over.
+  const GroundedPose& pose = groundedPoses_[groundedPoseCount_ - 1];
+  position = pose.position;
+  heading = pose.heading;
+  return true;
 }
 
 void VehicleController::LateFrame() {
@@ -177,8 +282,14 @@ void VehicleController::ResetVehicle() {
     rb->SetVelocity(engine::Vector3::Zero());
     rb->SetAngularVelocity(engine::Vector3::Zero());
   }
-  const float heading = self.Rotation().EulerAngles().y;
-  const engine::Vector3 position = self.Position() + engine::Vector3::Up() * kResetLift;
+  float heading = self.Rotation().EulerAngles().y;
+  engine::Vector3 position = self.Position() + engine::Vector3::Up() * kResetLift;
+  engine::Vector3 safe;
+  float safeHeading = 0;
+  if (IsOffTheWorld() && SafePlace(safe, safeHeading)) {
+    position = safe + engine::Vector3::Up() * kPutBackLift;
+    heading = safeHeading;
+  }
   const engine::Quaternion upright = engine::Quaternion::AngleAxis(heading, engine::Vector3::Up());
   if (rb) {
     rb->SetPosition(position);

@@ -63,8 +63,14 @@ class VehicleController : public engine::Component {
   void OnCollisionStay(const engine::Collision& collision) final;
   void OnTriggerEnter(engine::Collider& /*other*/) override {}
   void OnTriggerExit(engine::Collider& /*other*/) override {}
-  // Upright, two metres higher, at rest, keeping the heading.
+  // Upright, two metres higher, at rest, keeping the heading. A vehicle falling off the world (below
+  // it, or with no ground under it) is put back on the track instead: at the nearest "Respawn"
+  // object, else where it last stood on its wheels.
   virtual void ResetVehicle();
+  // Below this height a vehicle has left the world: 5 m under the lowest static collider of the
+  // scene; minus infinity in a scene without one.
+  float KillHeight();
+  bool IsOffTheWorld();
   // Repairs the body through the vehicle's damage controller.
   virtual void RestoreVehicle();
   // Draws the measured box when ShowBoundsGizmo is on.
@@ -83,6 +89,23 @@ class VehicleController : public engine::Component {
 
  private:
   void MeasureBounds();
+  void RecordGroundedPose();
+  void RefreshKillHeight();
+  // Where a vehicle that left the world goes back to; false when there is nowhere.
+  bool SafePlace(engine::Vector3& position, float& heading);
+
+  // Where the vehicle stood on all its wheels, sampled every half second: [0] the newest.
+  struct GroundedPose {
+    engine::Vector3 position;
+    float heading = 0;
+    double time = 0;
+  };
+  GroundedPose groundedPoses_[2];
+  int groundedPoseCount_ = 0;
+  float killHeight_ = 0;
+  bool killHeightKnown_ = false;
+  double killHeightTime_ = 0;
+  std::vector<engine::Collider*> colliderScratch_;  // kept for its capacity
 
   engine::Ref<engine::RigidBody> rb_;
   engine::Bounds bounds_;

@@ -24,6 +24,10 @@ constexpr int kSubstepsAbove = 20;
 constexpr float kViewFollow = 0.3f;     // share of the way the visual wheel moves per frame
 constexpr float kSpinFactor = 6.28f;    // rpm x seconds -> degrees of visual spin, as tuned
 constexpr float kAntiRollScale = 3.0f;  // anti-roll force per unit of travel difference and mass
+// The surface's rolling resistance builds up from standstill to its full value at this rolling speed
+// (m/s): a car at rest is not pushed to and fro by a force that overshoots zero within a step, and a
+// car that spins its wheels in a sand trap still gets out under its own power.
+constexpr float kRollingResistanceFullSpeed = 5.0f;
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 float SafeRatio(float value, float over) { return over > 0 ? value / over : 0.0f; }
@@ -202,6 +206,7 @@ void Wheel::PerPhysicsStep() {
                          CurrentSidewaysSlip > c->sidewaysFriction.asymptoteSlip;
     temperatureTarget = sliding ? 1.0f : 0.0f;
     SetCurrentGroundConfig(config);
+    ApplyRollingResistance(config);
 
     PrevSuspensionPos = SuspensionPos;
     SuspensionPos = Compression(*c);
@@ -224,6 +229,26 @@ void Wheel::PerPhysicsStep() {
   ApplyStiffness(*c);
   ApplyBrake(*c);
   ApplyAntiRollForce(*c, objectRotation);
+}
+
+void Wheel::ApplyRollingResistance(const GroundConfig* config) {
+  const float coefficient = config ? config->RollingResistance : 0.0f;
+  if (!(coefficient > 0) || !std::isfinite(coefficient) || IsDead()) return;
+  VehicleController* vehicle = Vehicle();
+  engine::RigidBody* rb = vehicle ? vehicle->RB() : nullptr;
+  const float load = Finite(Hit.force);
+  if (!rb || rb->isKinematic || !(load > 0)) return;
+  // Opposes the contact's rolling over the ground (which may itself move) along the tyre's own
+  // direction, in proportion to its load, where the tyre meets the ground.
+  engine::Vector3 velocity = rb->GetPointVelocity(Hit.point);
+  engine::Collider* ground = Hit.collider.Get();
+  if (engine::RigidBody* under = ground ? ground->AttachedRigidbody() : nullptr)
+    velocity = velocity - under->GetPointVelocity(Hit.point);
+  const float rolling = Finite(engine::Vector3::Dot(velocity, Hit.forwardDir));
+  const float share = MathExtentions::Clamp(rolling / kRollingResistanceFullSpeed, -1.0f, 1.0f);
+  const float force = -coefficient * load * share;
+  if (force == 0) return;
+  rb->AddForceAtPosition(Hit.forwardDir * force, Hit.point);
 }
 
 void Wheel::ApplyStiffness() {

@@ -92,6 +92,8 @@ class Wheel : public MoveableDO {
   void ApplyStiffness();
   void ApplyBrake();
   void ApplyAntiRollForce();
+  // The surface's rolling resistance: a force against the contact's rolling, for the tyre's load.
+  void ApplyRollingResistance(const GroundConfig* config);
 
   static void Describe(engine::TypeBuilder<Wheel>& t) {
     t.Field("SteerPercent", &Wheel::SteerPercent)

@@ -18,6 +18,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/physics/RigidBody.h"
+#include "ground/GroundDetection.h"
 #include "scenario/CarTestGround.h"
 #include "vehicles/CarController.h"
 #include "vehicles/Wheel.h"
@@ -110,11 +111,15 @@ TEST_F(CarDriving, AutomaticBoxShiftsUpThroughEveryGearAndNeverWhileTheDriveWhee
 }
 
 // On sand (grip 0.45) first gear spins the drive wheels while the engine runs past the shift point:
-// the box must hold first gear for as long as any drive wheel slips more than 0.9 of its peak.
+// the box must hold first gear for as long as any drive wheel slips more than 0.9 of its peak. The
+// sand's rolling resistance is taken away: it keeps the spinning car below the shift point, and the
+// box is what this looks at.
 TEST_F(CarDriving, SpinningDriveWheelsOnSandHoldFirstGearAboveTheShiftPoint) {
   test::ScriptedCarControl* driver = nullptr;
   CarController* car = AddCar({40, 0, -196}, &driver);
   ASSERT_NE(car, nullptr);
+  for (Zavrin::GroundConfig& config : Zavrin::GroundDetection::Instance()->Configs)
+    if (config.GroundType == Zavrin::GroundType::Sand) config.RollingResistance = 0;
   ctx.Simulate(1.0);
   driver->acceleration = 1;
   int blockedSteps = 0;

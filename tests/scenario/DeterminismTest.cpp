@@ -27,7 +27,7 @@ using engine::Vector3;
 
 // The golden values: the hash of every output of the runs below, bit for bit.
 constexpr uint64_t kGoldenSolverRun = 0x35c8eb48d3bbfa7f;
-constexpr uint64_t kGoldenDrive = 0xda83951500aec511;
+constexpr uint64_t kGoldenDrive = 0xef4c946881108306;
 
 // FNV-1a over the bits of what is fed in.
 class BitHash {

@@ -101,16 +101,23 @@ Json SceneParts::Camera(const Vector3& position, const Vector3& target) {
 }
 
 Json SceneParts::GroundDetection() {
-  auto config = [](const char* caption, const char* type, double stiffness) {
-    return Json{{"Caption", caption}, {"GroundType", type}, {"WheelStiffness", stiffness}};
+  // Rolling resistance coefficients of car tyres: asphalt 0.01 to 0.015, packed dirt about 0.05,
+  // grass 0.05 to 0.1, firm desert about 0.1, a loose gravel trap 0.1 to 0.2, loose sand 0.2 to 0.3.
+  auto config = [](const char* caption, const char* type, double stiffness, double rolling) {
+    return Json{{"Caption", caption},
+                {"GroundType", type},
+                {"WheelStiffness", stiffness},
+                {"RollingResistance", rolling}};
   };
   Json o = Object("Ground Detection", Vector3::Zero());
   o["components"] = Json::array({Component(
       "GroundDetection",
       {{"DefaultGroundType", "Asphalt"},
-       {"Configs", Json::array({config("asphalt", "Asphalt", 1.0), config("grass and earth", "Ground", 0.75),
-                                config("sand", "Sand", 0.45), config("gravel", "Gravel", 0.65),
-                                config("dirt", "Dirt", 0.6), config("desert", "Desert", 0.5)})}})});
+       {"Configs",
+        Json::array({config("asphalt", "Asphalt", 1.0, 0.013),
+                     config("grass and earth", "Ground", 0.75, 0.06), config("sand", "Sand", 0.45, 0.2),
+                     config("gravel", "Gravel", 0.65, 0.12), config("dirt", "Dirt", 0.6, 0.04),
+                     config("desert", "Desert", 0.5, 0.08)})}})});
   return o;
 }
 

@@ -34,7 +34,7 @@ class SceneParts {
   static engine::Json Sun(const engine::Vector3& rotation);
   // The "Main Camera" at `position` looking at `target`.
   static engine::Json Camera(const engine::Vector3& position, const engine::Vector3& target);
-  // The surfaces' grip: asphalt, grass and earth, sand, gravel, dirt and desert.
+  // The surfaces' grip and rolling resistance: asphalt, grass and earth, sand, gravel, dirt and desert.
   static engine::Json GroundDetection();
   // An instance of a template facing `headingDegrees`; `id` may be empty.
   static engine::Json Instance(const std::string& name, const std::string& templatePath,

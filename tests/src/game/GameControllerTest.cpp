@@ -18,6 +18,7 @@
 #include "engine/platform/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "game/GameController.h"
+#include "game/ParkedCarControl.h"
 #include "game/PlayerController.h"
 #include "player/CarControllerInput.h"
 #include "support/EventWatcher.h"
@@ -152,7 +153,8 @@ TEST_F(GameFlow, NextCarCyclesThroughAllCarsAndRebindsThePlayer) {
     EXPECT_EQ(g->Player1(), player) << "the same controller is rebound";
     EXPECT_EQ(stopped.Count(), 1u);
     EXPECT_FALSE(cars[current]->IsPlayerVehicle);
-    EXPECT_EQ(cars[current]->CarControl(), nullptr);
+    // Left to a driver that parks it.
+    EXPECT_NE(dynamic_cast<Zavrin::ParkedCarControl*>(cars[current]->CarControl()), nullptr);
     EXPECT_TRUE(cars[next]->IsPlayerVehicle);
     EXPECT_EQ(cars[next]->CarControl(), input);
     EXPECT_EQ(player->Owner().Name(), "PlayerController_car " + std::to_string(next));
@@ -162,6 +164,35 @@ TEST_F(GameFlow, NextCarCyclesThroughAllCarsAndRebindsThePlayer) {
   // The N key asks for the same.
   Tap(SDL_SCANCODE_N);
   EXPECT_EQ(g->PlayerCar1(), cars[1]);
+}
+
+// The player's controller stops the engine of the car it leaves; switching cars starts it again.
+TEST_F(GameFlow, TheCarLeftBehindGetsAParkingDriverAndItsEngineIdles) {
+  CarController* left = AddCar("left");
+  CarController* next = AddCar("next", {10, 0, 0});
+  GameController* g = AddGame();
+  g->AllCars = {left, next};
+  Frame();
+  left->StartEngine();
+  for (int i = 0; i < 60; ++i) Frame();
+  ASSERT_TRUE(left->EngineIsOn());
+  test::EventWatcher<> stopped(left->OnStopEngineAction);
+  g->SetNextCar();
+  EXPECT_EQ(stopped.Count(), 1u) << "the player's controller let go of it";
+  auto* driver = dynamic_cast<Zavrin::ParkedCarControl*>(left->CarControl());
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(driver->Acceleration(), 0.0f);
+  for (int i = 0; i < 60; ++i) Frame();  // the engine's start takes half a second
+  EXPECT_TRUE(left->EngineIsOn());
+  EXPECT_GT(left->MinRPM(), 0.0f);
+  EXPECT_NEAR(left->EngineRPM(), left->MinRPM(), 0.1f * left->MinRPM());
+  // Taken again, it is the player's to drive, and leaving it twice adds no second driver.
+  g->SetNextCar();
+  EXPECT_EQ(left->CarControl(), InputOf(*g));
+  g->SetNextCar();
+  std::vector<Zavrin::ParkedCarControl*> drivers;
+  left->Owner().GetComponents(drivers);
+  EXPECT_EQ(drivers.size(), 1u);
 }
 
 TEST_F(GameFlow, NextCarWithASingleCarRebindsIt) {

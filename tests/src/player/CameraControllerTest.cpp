@@ -409,6 +409,42 @@ TEST_F(CameraRigTest, ResettingTheCarSnapsTheViewBehindItUnlessTurnedByHand) {
   ExpectNear(rig->Owner().Position(), heldCar->Owner().TransformPoint(heldCar->Bounds().center), 1e-4f);
 }
 
+// The next-car key: the old car at 100 km/h, the new one parked 30 m to the side.
+TEST_F(CameraRigTest, SwitchingCarsTheViewGlidesOverWithoutALurch) {
+  AddSceneCamera();
+  test::HeldCar* fast = BuildCar();
+  test::WheeledVehicle other = test::CreateWheeledVehicle<test::HeldCar>(
+      ctx, Vector3{30, test::kTestVehicleRideHeight, 0}, Quaternion::Euler(0, 90, 0));
+  auto* parked = static_cast<test::HeldCar*>(other.vehicle);
+  Zavrin::CameraPreset preset = Chase("chase");
+  preset.EnableGForceOffset = true;
+  preset.BrakeGForceMultiplier = 1;
+  preset.AccelerationGForceMultiplier = 1;
+  CameraController* rig = BuildRig({preset});
+  ASSERT_TRUE(rig->Initialize(fast));
+  fast->velocity = {0, 0, 100 / 3.6f};
+  Frames(250);  // long enough at a steady speed for the g-force offset to die away
+  const float steadyZ = mount->LocalPosition().z;
+
+  ASSERT_TRUE(rig->Initialize(parked));
+  const auto target = [&] { return parked->Owner().TransformPoint(parked->Bounds().center); };
+  Vector3 last = rig->Owner().Position();
+  float longestStep = 0, farthestLurch = 0;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    longestStep = std::max(longestStep, (rig->Owner().Position() - last).Magnitude());
+    farthestLurch = std::max(farthestLurch, std::fabs(mount->LocalPosition().z - steadyZ));
+    last = rig->Owner().Position();
+    if (i == 0) {
+      EXPECT_GT((last - target()).Magnitude(), 100.0f) << "no jump straight across";
+    }
+  }
+  // About 140 m in 0.8 s, eased: never more than 7 m in a frame (it jumped all of it at once).
+  EXPECT_LT(longestStep, 7.0f);
+  EXPECT_LT(farthestLurch, 0.05f) << "the old car's speed is no g-force of the new one";
+  ExpectNear(rig->Owner().Position(), target(), 1e-3f);
+}
+
 // --- obstacles ---
 
 TEST_F(CameraRigTest, ObstacleProbeStopsAtStaticWallsOnly) {
