@@ -6,15 +6,13 @@
 #include <algorithm>
 #include <string>
 
-#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
-#include "engine/assets/SceneBuilder.h"
 #include "engine/assets/Template.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/platform/EngineTypes.h"
 #include "game/MovingPlatform.h"
 #include "support/SceneTestContext.h"
+#include "support/ShippedContent.h"
 #include "vehicles/CarController.h"
 
 namespace {
@@ -23,12 +21,10 @@ using engine::Quaternion;
 using engine::Vector3;
 
 TEST(FreeRoamLift, ComingDownItNeverPressesACarIntoTheGroundAndGoesOnWhenTheCarHasGone) {
-  engine::RegisterEngineTypes();
-  Zavrin::RegisterGameTypes();
-  test::SceneTestContext ctx;
-  engine::FileAssetStore store{std::string(ZAVRIN_SOURCE_DIR) + "/assets"};
-  engine::ScopedAssetStore scope{store};
-  ASSERT_TRUE(engine::SceneBuilder::LoadFile(ctx.Scene(), store, "scenes/FreeRoam.json"));
+  test::ShippedContent shipped;
+  ASSERT_TRUE(shipped.Load("scenes/FreeRoam.json"));
+  test::SceneTestContext& ctx = shipped.ctx;
+  engine::FileAssetStore& store = shipped.store;
   engine::SceneObject* lift = ctx.Scene().Find("Moving Platform");
   ASSERT_NE(lift, nullptr);
   ASSERT_NE(lift->GetComponent<Zavrin::MovingPlatform>(), nullptr);

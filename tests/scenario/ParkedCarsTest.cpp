@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
-#include "engine/assets/SceneBuilder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collision.h"
-#include "engine/platform/EngineTypes.h"
 #include "support/SceneTestContext.h"
+#include "support/ShippedContent.h"
 #include "support/VehicleFixture.h"
 #include "vehicles/CarController.h"
 
@@ -26,12 +24,9 @@ bool IsGround(const std::string& name) {
 }
 
 TEST(ParkedCars, EachDrivesOffTheRunOffWithoutHittingAnything) {
-  engine::RegisterEngineTypes();
-  Zavrin::RegisterGameTypes();
-  test::SceneTestContext ctx;
-  engine::FileAssetStore store{std::string(ZAVRIN_SOURCE_DIR) + "/assets"};
-  engine::ScopedAssetStore scope{store};
-  ASSERT_TRUE(engine::SceneBuilder::LoadFile(ctx.Scene(), store, "scenes/RaceTrack.json"));
+  test::ShippedContent shipped;
+  ASSERT_TRUE(shipped.Load("scenes/RaceTrack.json"));
+  test::SceneTestContext& ctx = shipped.ctx;
   ctx.Simulate(1);  // everything settles on its springs
 
   const char* cars[] = {"Hatchback", "Saloon", "Pickup", "Van", "HotHatch", "Coupe", "MuscleCar", "Supercar"};

@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
-#include "engine/assets/SceneBuilder.h"
 #include "engine/assets/Template.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/EngineTypes.h"
 #include "support/SceneTestContext.h"
+#include "support/ShippedContent.h"
 #include "support/VehicleFixture.h"
 #include "vehicles/CarController.h"
 #include "vehicles/VehicleController.h"
@@ -31,12 +29,10 @@ bool OnItsWheels(const Zavrin::VehicleController& car) {
 float Horizontal(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 TEST(WorldEdge, OnTheFreeRoamMapACarOffTheEdgeIsBackAtTheNearestStartWithinTwoSeconds) {
-  engine::RegisterEngineTypes();
-  Zavrin::RegisterGameTypes();
-  test::SceneTestContext ctx;
-  engine::FileAssetStore store{std::string(ZAVRIN_SOURCE_DIR) + "/assets"};
-  engine::ScopedAssetStore scope{store};
-  ASSERT_TRUE(engine::SceneBuilder::LoadFile(ctx.Scene(), store, "scenes/FreeRoam.json"));
+  test::ShippedContent shipped;
+  ASSERT_TRUE(shipped.Load("scenes/FreeRoam.json"));
+  test::SceneTestContext& ctx = shipped.ctx;
+  engine::FileAssetStore& store = shipped.store;
   engine::Template* hatchback = store.Load<engine::Template>("templates/cars/Hatchback.json");
   ASSERT_NE(hatchback, nullptr);
   // Near the map's +x edge (x 400) in the hills, facing it.

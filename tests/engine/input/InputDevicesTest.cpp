@@ -136,16 +136,11 @@ TEST(InputDevices, MobileModeMouseIsFingerZeroAndArrowsTilt) {
 TEST(InputDevices, GamepadsHotPlug) {
   test::InputRig rig;
   if (!rig.input.OpenSdlDevices()) GTEST_SKIP() << "SDL has no game controller support here";
-  auto pump = [&] {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) rig.Send(e);
-    rig.Frame();
-  };
-  pump();
+  rig.PumpSdl();
   const int before = static_cast<int>(Input::GetJoystickNames().size());
   const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
   ASSERT_GE(device, 0) << SDL_GetError();
-  pump();
+  rig.PumpSdl();
   const auto names = Input::GetJoystickNames();
   ASSERT_EQ(static_cast<int>(names.size()), before + 1);
   EXPECT_FALSE(names.back().empty());
@@ -156,7 +151,7 @@ TEST(InputDevices, GamepadsHotPlug) {
   SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 16384);  // half right
   SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // pulled fully back
   SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
-  pump();
+  rig.PumpSdl();
   // Dead zone 0.19: (0.5 - 0.19) / 0.81; SDL's +y is towards the player.
   EXPECT_NEAR(Input::GetAxis("Horizontal"), (16384.0f / 32767 - 0.19f) / 0.81f, 1e-4);
   EXPECT_NEAR(Input::GetAxis("Vertical"), -1.0f, 1e-6);
@@ -164,7 +159,7 @@ TEST(InputDevices, GamepadsHotPlug) {
   EXPECT_TRUE(Input::GetKey(engine::KeyCode::GamepadA));
 
   ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
-  pump();
+  rig.PumpSdl();
   EXPECT_EQ(static_cast<int>(Input::GetJoystickNames().size()), before);
   EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
   EXPECT_TRUE(Input::GetButtonUp("HandBrake"));
@@ -176,14 +171,9 @@ TEST(InputDevices, GamepadsHotPlug) {
 TEST(InputDevices, GamepadTriggersReadZeroToOne) {
   test::InputRig rig;
   if (!rig.input.OpenSdlDevices()) GTEST_SKIP() << "SDL has no game controller support here";
-  auto pump = [&] {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) rig.Send(e);
-    rig.Frame();
-  };
   const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
   ASSERT_GE(device, 0) << SDL_GetError();
-  pump();
+  rig.PumpSdl();
   const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(device);
   SDL_Joystick* stick = SDL_JoystickFromInstanceID(instance);
   ASSERT_NE(stick, nullptr);
@@ -203,7 +193,7 @@ TEST(InputDevices, GamepadTriggersReadZeroToOne) {
     SCOPED_TRACE(testing::Message() << r.right << " " << r.left);
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, r.right);
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, r.left);
-    pump();
+    rig.PumpSdl();
     EXPECT_NEAR(Input::GetAxis("Acceleration"), r.acceleration, 1e-4);
     EXPECT_NEAR(Input::GetAxis("BrakeReverse"), r.brakeReverse, 1e-4);
   }
@@ -218,7 +208,7 @@ TEST(InputDevices, GamepadTriggersReadZeroToOne) {
   EXPECT_EQ(Input::GetAxis("BrakeReverse"), 0);
   EXPECT_EQ(Input::GetAxisRaw("BrakeReverse"), 0);
   ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
-  pump();
+  rig.PumpSdl();
 }
 
 }  // namespace

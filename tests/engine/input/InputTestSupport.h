@@ -21,6 +21,12 @@ struct InputRig {
   void Send(const SDL_Event& e) { input.HandleSdlEvent(e); }
   // One frame of `seconds` (or, while a script plays, of its recorded time).
   void Frame(double seconds = 0.1) { runtime.Frame(input.FrameTime(seconds)); }
+  // What SDL's own devices queued (a virtual pad), handed over, then one frame.
+  void PumpSdl() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Send(e);
+    Frame();
+  }
 
   engine::LogCapture log;
   engine::Runtime runtime;

@@ -4,26 +4,22 @@
 
 #include <string>
 
-#include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/Template.h"
 #include "engine/core/AssetStore.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/EngineTypes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiWorld.h"
 #include "support/SceneTestContext.h"
+#include "support/ShippedContent.h"
 
 namespace {
 
 TEST(HelpTextContent, KeysStayReadableAndOnScreenInSmallWindows) {
-  engine::RegisterEngineTypes();
-  Zavrin::RegisterGameTypes();
-  test::SceneTestContext ctx;
-  engine::FileAssetStore store{std::string(ZAVRIN_SOURCE_DIR) + "/assets"};
-  engine::ScopedAssetStore scope{store};
+  test::ShippedContent shipped;
+  engine::FileAssetStore& store = shipped.store;
   engine::Template* help = store.Load<engine::Template>("templates/HelpText.json");
   ASSERT_NE(help, nullptr);
   engine::SceneObject* root = engine::Instantiate(*help);
