@@ -2,17 +2,23 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ai/RaceAIControl.h"
+#include "ai/RaceStandings.h"
 #include "bootstrap/GameSession.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/ContentValidator.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/core/AssetStore.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/InputSystem.h"
@@ -52,6 +58,109 @@ int RunHeadless(const std::string& assetsRoot, const std::string& scene, const s
   fmt::print("{} frames, {} physics steps, game time {:.3f} s\n", runtime.Stats().frames,
              runtime.Stats().physicsSteps, engine::Time::GameTime());
   return 0;
+}
+
+std::string LapTime(double seconds) {
+  const int minutes = static_cast<int>(seconds / 60);
+  return fmt::format("{}:{:06.3f}", minutes, seconds - 60.0 * minutes);
+}
+
+// A whole race headless, every car driven by a computer (a race driver takes the player's seat), as
+// fast as the machine goes: physics steps in frames of eight, nothing drawn, nothing heard. The
+// parked line-up beside the road does not race.
+int RunRace(const std::string& assetsRoot, const std::string& scene, int laps, uint64_t seed,
+            const std::string& csvPath, const std::string& plotPath) {
+  engine::FileAssetStore files(assetsRoot);
+  engine::ScopedAssetStore assetScope(files);
+  engine::Runtime runtime;
+  engine::Random::Simulation().Seed(seed);
+  std::string error;
+  if (!Zavrin::LoadSceneFile(scene, runtime, files, error)) {
+    fmt::print(stderr, "race: {}\n", error);
+    return 2;
+  }
+  runtime.MarkLevelLoaded();
+  auto* standings = runtime.FindObjectOfType<Zavrin::RaceStandings>();
+  if (!standings) {
+    fmt::print(stderr, "race: {} has no RaceStandings\n", scene);
+    return 2;
+  }
+  standings->Laps = laps;
+  std::vector<Zavrin::CarController*> cars;
+  runtime.ActiveScene().FindObjectsOfType(cars);
+  for (Zavrin::CarController* car : cars) {
+    if (car->Owner().Name().rfind("Parked ", 0) == 0) continue;  // the line-up beside the road
+    if (!car->GetComponent<Zavrin::BaseAIControl>()) car->Owner().AddComponent<Zavrin::RaceAIControl>();
+    standings->Cars.emplace_back(car);
+  }
+
+  const double step = engine::Time::FixedDeltaTime();
+  const int perFrame = runtime.MaxStepsPerFrame();
+  const double limit = 300.0 * laps + 60;  // a race nobody finishes ends here
+  Zavrin::PlotData progress, positions;
+  // One row of the progress file per frame.
+  const size_t rows = static_cast<size_t>(limit / (step * perFrame)) + 2;
+  progress.time.reserve(rows);
+  positions.time.reserve(rows);
+  runtime.Frame(step);  // the start: drivers and standings take their places
+  for (const auto& s : standings->Standings()) {
+    const std::string name = s.Car ? s.Car->Owner().Name() : "?";
+    progress.series.push_back({name, {}});
+    positions.series.push_back({name, {}});
+    progress.series.back().values.reserve(rows);
+    positions.series.back().values.reserve(rows);
+  }
+  const auto wallStart = std::chrono::steady_clock::now();
+  while (!standings->AllFinished() && standings->RaceTime() < limit) {
+    runtime.Frame(step * perFrame);
+    progress.time.push_back(static_cast<float>(standings->RaceTime()));
+    positions.time.push_back(static_cast<float>(standings->RaceTime()));
+    const auto& all = standings->Standings();
+    for (size_t i = 0; i < all.size(); ++i) {
+      progress.series[i].values.push_back(all[i].RaceDistance);
+      positions.series[i].values.push_back(static_cast<float>(all[i].Position));
+    }
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+  fmt::print("{} laps of {}, seed {}\n", laps, scene, seed);
+  fmt::print("{:>3}  {:<20} {:>5} {:>10} {:>10}  laps\n", "pos", "car", "laps", "time", "best");
+  for (int position = 1; const Zavrin::RaceStandings::Standing* s = standings->AtPosition(position);
+       ++position) {
+    const std::string name = s->Car ? s->Car->Owner().Name() : "?";
+    float best = 0;
+    std::string lapList;
+    for (float t : s->LapTimes) {
+      if (best == 0 || t < best) best = t;
+      lapList += (lapList.empty() ? "" : " ") + LapTime(t);
+    }
+    fmt::print("{:>3}  {:<20} {:>5} {:>10} {:>10}  {}\n", position, name, s->LapsDone,
+               s->Finished ? LapTime(s->FinishTime) : std::string("DNF"), best > 0 ? LapTime(best) : "-",
+               lapList);
+  }
+  fmt::print("{} position changes; {:.1f} s simulated in {:.2f} s: {:.0f}x real time\n",
+             standings->PositionChanges(), standings->RaceTime(), wall,
+             wall > 0 ? standings->RaceTime() / wall : 0.0);
+
+  if (!csvPath.empty()) {
+    std::FILE* f = std::fopen(csvPath.c_str(), "w");
+    if (!f) {
+      fmt::print(stderr, "race: cannot write {}\n", csvPath);
+      return 1;
+    }
+    fmt::print(f, "time");
+    for (const auto& series : progress.series) fmt::print(f, ",{0} distance,{0} position", series.name);
+    fmt::print(f, "\n");
+    for (size_t r = 0; r < progress.time.size(); ++r) {
+      fmt::print(f, "{:.2f}", progress.time[r]);
+      for (size_t i = 0; i < progress.series.size(); ++i)
+        fmt::print(f, ",{:.2f},{:g}", progress.series[i].values[r], positions.series[i].values[r]);
+      fmt::print(f, "\n");
+    }
+    std::fclose(f);
+  }
+  if (!plotPath.empty() && !Zavrin::WritePlotPng(positions, plotPath)) return 1;
+  return standings->AllFinished() ? 0 : 1;
 }
 
 }  // namespace
@@ -99,8 +208,20 @@ int main(int argc, char** argv) {
   plot->add_option("png", plotPng, "The PNG to write")->required();
   plot->add_option("--columns", plotColumns, "The columns to draw, by name")->delimiter(',');
 
+  auto* race = app.add_subcommand("race", "Run a whole race headless and print the standings");
+  std::string raceScene = "scenes/RaceTrack.json", raceCsv, racePlot;
+  int raceLaps = 3;
+  uint64_t raceSeed = engine::Random::kDefaultSeed;
+  race->add_option("--scene", raceScene, "The race scene (it holds the RaceStandings)");
+  race->add_option("--laps", raceLaps, "Laps to race")->check(CLI::Range(1, 100));
+  race->add_option("--seed", raceSeed, "Seed of the simulation's random stream");
+  race->add_option("--csv", raceCsv, "Write every car's distance and position over time here");
+  race->add_option("--plot", racePlot, "Draw the positions against time into this PNG");
+  race->add_option("--assets", assetsRoot, "The assets folder");
+
   CLI11_PARSE(app, argc, argv);
   Zavrin::RegisterTypesAndLoadSettings(assetsRoot);
+  if (*race) return RunRace(assetsRoot, raceScene, raceLaps, raceSeed, raceCsv, racePlot);
   if (*run) return RunHeadless(assetsRoot, runScene, runScript, runTelemetry, seconds);
   if (*types) {
     for (const engine::TypeInfo* t : engine::TypeRegistry::Global().All()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/BaseAIControl.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -121,7 +122,9 @@ void GameController::SetNextCar() {
 
 void GameController::LeaveBehind(CarController& car) {
   // The player's seat empties, the car does not: it brakes to a stop and stands with its engine
-  // idling, rather than coasting on with a dead engine.
+  // idling, rather than coasting on with a dead engine. A computer driver that kept the car all
+  // along drives on.
+  if (dynamic_cast<BaseAIControl*>(car.CarControl())) return;
   auto* driver = car.GetComponent<ParkedCarControl>();
   if (!driver) driver = car.Owner().AddComponent<ParkedCarControl>();
   car.SetCarControl(driver);

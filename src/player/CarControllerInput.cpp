@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/PositioningAIControl.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -71,10 +72,23 @@ bool CarControllerInput::Initialize(VehicleController* vehicle) {
   InitializePlayer::Initialize(vehicle);
   IsFirstPlayer = true;
   if (CarController* car = Car()) {
-    car->SetCarControl(this);
-    car->PlayerManualGearbox = ManualGearboxChosen();
+    // A car that follows a path on its own keeps its computer driver: the camera and the dashboard
+    // follow it while it drives.
+    if (!dynamic_cast<PositioningAIControl*>(FirstCarControlOn(*car))) {
+      car->SetCarControl(this);
+      car->PlayerManualGearbox = ManualGearboxChosen();
+    }
   }
   return IsInitialized();
+}
+
+engine::Component* CarControllerInput::FirstCarControlOn(const CarController& car) {
+  const engine::SceneObject& owner = car.Owner();
+  for (size_t i = 0; i < owner.ComponentCount(); ++i) {
+    engine::Component* c = owner.ComponentAt(i);
+    if (dynamic_cast<ICarControl*>(c)) return c;
+  }
+  return nullptr;
 }
 
 void CarControllerInput::Uninitialize() {

@@ -128,6 +128,8 @@ class CarControllerInput : public InitializePlayer, public ICarControl {
   // The player's choice of gears in the preference store: 1 manual, anything else automatic.
   static constexpr const char* kManualGearboxPreference = "ManualGearbox";
   static bool ManualGearboxChosen();
+  // The first component on the car's object that drives a car, or null.
+  static engine::Component* FirstCarControlOn(const CarController& car);
 
   bool Initialize(VehicleController* vehicle) override;
   void Uninitialize() override;

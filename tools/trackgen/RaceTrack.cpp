@@ -26,6 +26,8 @@ constexpr const char* kBarrier = "materials/tracks/Barrier.json";
 // The game's eight cars in the shop's order: the first is the player's.
 // Degrees the parked cars' noses turn from the straight's heading towards the road.
 constexpr float kParkedTurn = 25.0f;
+// What the racers drive by: a designer asset, not generated.
+constexpr const char* kRaceConfig = "ai/RaceAI.json";
 constexpr const char* kCars[] = {"Hatchback", "Saloon", "Pickup",    "Van",
                                  "HotHatch",  "Coupe",  "MuscleCar", "Supercar"};
 
@@ -254,6 +256,25 @@ GeneratedTrack RaceTrack::Generate() {
         p.HeadingDegrees() - kParkedTurn));
   }
 
+  // The field: seven computer racers on the grid behind the player, one of each of the other cars,
+  // after the parked line-up so the next-car key still reaches the parked cars first.
+  for (int slot = 1; slot < kGridSlots; ++slot) {
+    const double back = 8.0 + 8.0 * slot;
+    const size_t steps = static_cast<size_t>(std::lround(back / (line.Length() / n)));
+    const LineSample& p = s[(start + n - steps % n) % n];
+    const float lateral = slot % 2 == 0 ? -3.0f : 3.0f;
+    const std::string car = kCars[static_cast<size_t>(slot) % std::size(kCars)];
+    Json racer = SceneParts::Instance("Racer " + car, "templates/cars/" + car + ".json", "",
+                                      p.Position(0.05f) + p.Right() * lateral, p.HeadingDegrees());
+    racer["components"] = Json::array({SceneParts::Component("RaceAIControl", Json::object())});
+    objects.push_back(std::move(racer));
+  }
+  {
+    Json race = SceneParts::Object("Race", Vector3::Zero());
+    race["components"] = Json::array({SceneParts::Component("RaceStandings", {{"Laps", 3}})});
+    objects.push_back(std::move(race));
+  }
+
   // The AI path: a waypoint every ~25 m from the start line on, on the centre line.
   {
     const std::vector<DrivingValues> values = DrivingRules::Evaluate(line, kRoadWidth, true);
@@ -262,8 +283,10 @@ GeneratedTrack RaceTrack::Generate() {
       waypoints.push_back(
           {s[i].Position(0), values[i].speedLimit, values[i].overtakeLeft, values[i].overtakeRight});
     }
-    objects.push_back(
-        SceneParts::Path("AI Path", "wp", waypoints, true, static_cast<float>(DrivingRules::kMaxSpeed)));
+    Json path =
+        SceneParts::Path("AI Path", "wp", waypoints, true, static_cast<float>(DrivingRules::kMaxSpeed));
+    SceneParts::SetPathConfig(path, kRaceConfig);
+    objects.push_back(std::move(path));
   }
   // No camera of its own: the player's camera rig brings one (zavrin-viewer shows the whole circuit).
 
@@ -276,8 +299,9 @@ GeneratedTrack RaceTrack::Generate() {
       "barriers,\n"
       "an AIPath loop with speed limits and overtaking room from the curvature, eight grid slots tagged "
       "Respawn,\n"
-      "the player's car on pole, the eight cars parked beside the start straight, the game controller and "
-      "the key help.";
+      "the player's car on pole and seven computer racers behind it, the race standings, the eight cars "
+      "parked\n"
+      "beside the start straight, the game controller and the key help.";
   out.meshes.push_back(std::move(road));
   out.meshes.push_back(std::move(kerbs));
   out.meshes.push_back(std::move(grass));

@@ -131,6 +131,12 @@ Json SceneParts::Instance(const std::string& name, const std::string& templatePa
   return o;
 }
 
+void SceneParts::SetPathConfig(Json& path, const std::string& assetPath) {
+  for (Json& component : path["components"]) {
+    if (component["type"] == "AIPath") component["fields"]["AIConfigAsset"] = assetPath;
+  }
+}
+
 Json SceneParts::Respawn(const std::string& name, const Vector3& position, float headingDegrees) {
   Json o = Object(name, position);
   o["tag"] = "Respawn";

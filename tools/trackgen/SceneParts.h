@@ -44,6 +44,8 @@ class SceneParts {
   // An AIPath object whose waypoints are its children (ids "<idPrefix>0", "<idPrefix>1", ...).
   static engine::Json Path(const std::string& name, const std::string& idPrefix,
                            const std::vector<PathWaypoint>& waypoints, bool looped, float maxSpeed);
+  // Gives the AIPath of a Path() object the driver configuration asset at `assetPath`.
+  static void SetPathConfig(engine::Json& path, const std::string& assetPath);
   // Waypoints at `count` evenly spread samples of a closed line, from sample `first` on, so the closing
   // segment is as long as the others.
   static std::vector<size_t> EvenSamples(size_t samples, size_t first, double spacing, double length);

@@ -1,0 +1,40 @@
+#pragma once
+#include "ai/AIPath.h"
+#include "ai/BaseAIControl.h"
+#include "ai/RoutePoint.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace Zavrin {
+
+// A driver that follows an AIPath: it keeps its place along the path (ProgressDistance, which only
+// grows) and the speed limit there. The race and drift drivers derive from it.
+class PositioningAIControl : public BaseAIControl {
+ public:
+  engine::Ref<Zavrin::AIPath> AIPath;  // AIPath::FirstPath() when left empty
+  float SpeedLimit = 0;                // m/s at the driver's place on the path
+
+  float ProgressDistance() const { return progressDistance_; }
+  const RoutePoint& ProgressPoint() const { return progressPoint_; }
+  // An open path's end is reached; never on a looped path.
+  bool Finished() const;
+
+  void OnStart() override;
+  void PerPhysicsStep() override;
+
+  static void Describe(engine::TypeBuilder<PositioningAIControl>& t) {
+    t.Field("AIPath", &PositioningAIControl::AIPath);
+  }
+
+ protected:
+  // The path-following start; false when the driver had to give up.
+  bool StartPositioning();
+  // The open path's end: parked with the hand brake. True when the driver is there.
+  bool StopAtTheEnd();
+
+ private:
+  float progressDistance_ = 0;
+  RoutePoint progressPoint_;
+};
+
+}  // namespace Zavrin

@@ -1,0 +1,48 @@
+#pragma once
+#include "ai/BaseAIControl.h"
+#include "ai/PursuitAIConfig.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
+
+namespace Zavrin {
+
+// A computer driver that chases one vehicle instead of following a path. It waits parked until it
+// notices the target (close by, or in sight in front of it with nothing in between), then chases it
+// for good, aiming at where the target will be a moment later.
+class PursuitAIControl : public BaseAIControl {
+ public:
+  engine::Ref<engine::RigidBody> TargetRB;  // the vehicle to chase (required)
+  Zavrin::PursuitAIConfig PursuitAIConfig;  // taken at start
+
+  engine::Vector3 TargetPoint;          // where it steers
+  engine::Vector3 TurnPredictionPoint;  // what sets its speed
+  float VisibilityAreaIgnoreObstacleSqr = 0;
+  double LastHitTime = 0;
+  float StartHitPointDistance = 0;  // metres from the car's centre the line of sight starts
+  engine::RaycastHit Hit;
+  bool InPursuit = false;
+
+  engine::LayerMask ObstacleHitMask() const { return PursuitAIConfig.ObstacleHitMask; }
+  float HitPointHeight() const { return PursuitAIConfig.HitPointHeight; }
+  float VisibilityArea() const { return PursuitAIConfig.VisibilityArea; }
+  float VisibilityAreaIgnoreObstacle() const { return PursuitAIConfig.VisibilityAreaIgnoreObstacle; }
+  float HitDellayTime() const { return PursuitAIConfig.HitDellayTime; }
+
+  void OnStart() override;
+  void PerPhysicsStep() override;
+
+  void ForwardMove();
+  void UpdateHit();
+
+  static void Describe(engine::TypeBuilder<PursuitAIControl>& t) {
+    t.Field("TargetRB", &PursuitAIControl::TargetRB);
+  }
+
+ private:
+  void Park();
+};
+
+}  // namespace Zavrin

@@ -1,0 +1,67 @@
+#pragma once
+#include <vector>
+
+#include "ai/AIPath.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeRegistry.h"
+#include "vehicles/VehicleController.h"
+
+namespace Zavrin {
+
+// Laps, positions, lap times and the finishing order of a race round a looped path, counted from
+// each car's progress along it. The HUD and the menus read it; nothing in it drives a car.
+class RaceStandings : public engine::Component {
+ public:
+  engine::Ref<AIPath> Path;  // AIPath::FirstPath() when left empty
+  int Laps = 3;
+  // Every vehicle in the scene at start when left empty.
+  std::vector<engine::Ref<VehicleController>> Cars;
+
+  struct Standing {
+    engine::Ref<VehicleController> Car;
+    float Progress = 0;      // metres along the path, only ever growing
+    float RaceDistance = 0;  // metres past the start line, negative on the grid behind it
+    int LapsDone = 0;
+    int Position = 0;         // 1 leads
+    double LapStartTime = 0;  // race time the current lap began
+    std::vector<float> LapTimes;
+    bool Finished = false;
+    double FinishTime = 0;  // race time it completed its last lap
+  };
+
+  bool Running() const { return running_; }
+  // Seconds since the start.
+  double RaceTime() const;
+  // In the order of Cars.
+  const std::vector<Standing>& Standings() const { return standings_; }
+  // The standing at a position (1 leads), or null.
+  const Standing* AtPosition(int position) const;
+  // The Standings() indices of the cars that finished, first first.
+  const std::vector<int>& FinishingOrder() const { return finishingOrder_; }
+  bool AllFinished() const { return !standings_.empty() && finishingOrder_.size() == standings_.size(); }
+  // How often any two cars swapped places since the start.
+  int PositionChanges() const { return positionChanges_; }
+
+  void OnStart() override;
+  void PerPhysicsStep() override;
+
+  static void Describe(engine::TypeBuilder<RaceStandings>& t) {
+    t.Field("Path", &RaceStandings::Path)
+        .Field("Laps", &RaceStandings::Laps)
+        .Field("Cars", &RaceStandings::Cars);
+  }
+
+ private:
+  void Track(Standing& s, AIPath& path);
+  void Rank();
+
+  bool running_ = false;
+  double startTime_ = 0;
+  std::vector<Standing> standings_;
+  std::vector<int> order_;  // indices by position
+  std::vector<int> finishingOrder_;
+  int positionChanges_ = 0;
+};
+
+}  // namespace Zavrin
