@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../game/PlayerRig.h"
+#include "ai/PursuitAIControl.h"
+#include "ai/RaceAIControl.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputMap.h"
@@ -506,6 +508,39 @@ TEST_F(CarInput, TakesTheCarAndGivesItBack) {
   EXPECT_TRUE(control->Initialize(plain.vehicle));
   EXPECT_EQ(control->Car(), nullptr);
   EXPECT_EQ(second->CarControl(), nullptr);
+}
+
+// A car whose first driving component follows a path keeps its computer driver when the player's
+// input binds to it (the camera and dashboard just follow); any other first source gives way.
+TEST_F(CarInput, APathFollowingDriverKeepsItsCar) {
+  struct Case {
+    const char* what;
+    bool driverFirst;    // the computer driver comes before a hand-set source on the car
+    bool pathFollowing;  // race driver (follows a path) or pursuer (does not)
+    bool inputTakesOver;
+  } cases[] = {
+      {"race driver first", true, true, false},
+      {"pursuer first", true, false, true},
+      {"another source before the race driver", false, true, true},
+  };
+  float x = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CarController* other = AddCar(c.what, {x += 10, 0, 0});
+    engine::Component* first = nullptr;
+    if (!c.driverFirst) first = other->Owner().AddComponent<test::ScriptedCarControl>();
+    Zavrin::BaseAIControl* driver =
+        c.pathFollowing
+            ? static_cast<Zavrin::BaseAIControl*>(other->Owner().AddComponent<Zavrin::RaceAIControl>())
+            : other->Owner().AddComponent<Zavrin::PursuitAIControl>();
+    other->SetCarControl(driver);
+    control->Initialize(other);
+    EXPECT_EQ(other->CarControl(), c.inputTakesOver ? static_cast<Zavrin::ICarControl*>(control)
+                                                    : static_cast<Zavrin::ICarControl*>(driver));
+    control->Uninitialize();
+    EXPECT_EQ(other->CarControl(), c.inputTakesOver ? nullptr : static_cast<Zavrin::ICarControl*>(driver));
+    (void)first;
+  }
 }
 
 // The player's choice of gears lives in the preference store, reaches the car the input drives and
