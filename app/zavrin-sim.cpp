@@ -66,8 +66,7 @@ std::string LapTime(double seconds) {
 }
 
 // A whole race headless, every car driven by a computer (a race driver takes the player's seat), as
-// fast as the machine goes: physics steps in frames of eight, nothing drawn, nothing heard. The
-// parked line-up beside the road does not race.
+// fast as the machine goes: physics steps in frames of eight, nothing drawn, nothing heard.
 int RunRace(const std::string& assetsRoot, const std::string& scene, int laps, uint64_t seed,
             const std::string& csvPath, const std::string& plotPath) {
   engine::FileAssetStore files(assetsRoot);
@@ -89,7 +88,12 @@ int RunRace(const std::string& assetsRoot, const std::string& scene, int laps, u
   std::vector<Zavrin::CarController*> cars;
   runtime.ActiveScene().FindObjectsOfType(cars);
   for (Zavrin::CarController* car : cars) {
-    if (car->Owner().Name().rfind("Parked ", 0) == 0) continue;  // the line-up beside the road
+    if (car->Owner().Name().rfind("Parked ", 0) == 0) {
+      // The line-up beside the road takes no part: off the track for the run, as it costs as much
+      // to simulate standing as the field does racing.
+      car->Owner().SetActive(false);
+      continue;
+    }
     if (!car->GetComponent<Zavrin::BaseAIControl>()) car->Owner().AddComponent<Zavrin::RaceAIControl>();
     standings->Cars.emplace_back(car);
   }
