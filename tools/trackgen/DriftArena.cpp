@@ -111,7 +111,8 @@ GeneratedTrack DriftArena::Generate() {
                                           p.HeadingDegrees()));
   }
 
-  const std::vector<DrivingValues> values = DrivingRules::Evaluate(line, kCourseWidth, true);
+  const std::vector<DrivingValues> values =
+      DrivingRules::Evaluate(line, kCourseWidth, true, DrivingRules::kDriftLateralAccel);
   std::vector<PathWaypoint> waypoints;
   for (size_t i : SceneParts::EvenSamples(n, 0, kWaypointSpacing, line.Length()))
     waypoints.push_back(

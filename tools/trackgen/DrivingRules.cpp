@@ -6,9 +6,9 @@
 
 namespace trackgen {
 
-double DrivingRules::CornerSpeed(double radius) {
+double DrivingRules::CornerSpeed(double radius, double lateralAccel) {
   if (!std::isfinite(radius)) return kMaxSpeed;
-  return std::min(kMaxSpeed, std::sqrt(kLateralAccel * std::abs(radius)));
+  return std::min(kMaxSpeed, std::sqrt(lateralAccel * std::abs(radius)));
 }
 
 double DrivingRules::OvertakeRoom(double radius, double width) {
@@ -19,7 +19,8 @@ double DrivingRules::OvertakeRoom(double radius, double width) {
   return room * f;
 }
 
-std::vector<DrivingValues> DrivingRules::Evaluate(const CenterLine& line, double width, bool closed) {
+std::vector<DrivingValues> DrivingRules::Evaluate(const CenterLine& line, double width, bool closed,
+                                                  double lateralAccel) {
   const auto& s = line.Samples();
   const size_t n = s.size();
   std::vector<DrivingValues> out(n);
@@ -38,7 +39,7 @@ std::vector<DrivingValues> DrivingRules::Evaluate(const CenterLine& line, double
     }
     k /= used;
     radius[i] = std::abs(k) > 1e-9 ? 1.0 / std::abs(k) : std::numeric_limits<double>::infinity();
-    speed[i] = CornerSpeed(radius[i]);
+    speed[i] = CornerSpeed(radius[i], lateralAccel);
   }
   const int rounds = closed ? 2 : 1;
   for (int r = 0; r < rounds; ++r) {

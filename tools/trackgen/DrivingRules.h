@@ -31,10 +31,14 @@ class DrivingRules {
   static constexpr double kOvertakeStraightRadius = 250.0;
   static constexpr double kOvertakeCornerRadius = 60.0;
 
+  // A drift course asks for more than the tyres hold: the car has to slide to make the corner.
+  static constexpr double kDriftLateralAccel = 20.0;  // m/s^2
+
   // The values at every sample of `line` for a road `width` metres wide; `closed` for a loop.
-  static std::vector<DrivingValues> Evaluate(const CenterLine& line, double width, bool closed);
+  static std::vector<DrivingValues> Evaluate(const CenterLine& line, double width, bool closed,
+                                             double lateralAccel = kLateralAccel);
   // The corner speed alone for a radius.
-  static double CornerSpeed(double radius);
+  static double CornerSpeed(double radius, double lateralAccel = kLateralAccel);
   static double OvertakeRoom(double radius, double width);
 };
 

@@ -136,7 +136,9 @@ GeneratedTrack PursuitTown::Generate() {
                              corner ? 0.0f : 2.0f});
       }
     }
-    objects.push_back(SceneParts::Path("Patrol Path", "wp", waypoints, true, 20));
+    Json path = SceneParts::Path("Patrol Path", "wp", waypoints, true, 20);
+    SceneParts::SetPathConfig(path, "ai/PatrolAI.json");  // a race driver's steps at a patrol's pace
+    objects.push_back(std::move(path));
   }
 
   // Start points on the outer streets, on the right-hand lane facing along them.
