@@ -171,6 +171,26 @@ TEST_F(DriveE2e, TheChangeViewKeySwitchesTheCameraAndStoresTheChoice) {
   EXPECT_EQ(saved.GetInt("CameraIndex0", -1), 1);
 }
 
+// The player's car stands on its hand brake on pole while the seven racers set off from the grid
+// behind it: at first the view ahead holds only the empty road and the parked line-up; five seconds
+// later the field is out in front, in the band of road below the horizon.
+TEST_F(DriveE2e, HeldOnPoleTheFieldPullsAwayAhead) {
+  const GameRun run = Drive(
+      "{\"frame\": 1, \"dt\": 0.02, \"keyDown\": [\"Space\"]}\n"
+      "{\"frame\": 260, \"end\": true}\n",
+      260, 10);
+  ASSERT_EQ(run.status, 0) << run.output;
+  Telemetry t;
+  ASSERT_TRUE(ReadTelemetry(Path("drive.csv"), t));
+  EXPECT_LT(std::abs(t.At("z", 2.0) - t.At("z", 0.2)), 0.2) << "the player's car stands";
+  EXPECT_LT(t.At("speed", 2.0), 1);
+  // Before the field comes past, the view stays as it was; by the end it is full of racers ahead.
+  const float still = Difference(Shot(30), Shot(60), 0.0f, 0.36f, 1.0f, 0.52f);
+  const float pulledAway = Difference(Shot(60), Shot(250), 0.0f, 0.36f, 1.0f, 0.52f);
+  EXPECT_LT(still, 0.01f) << "the view ahead moved while everyone stood";
+  EXPECT_GT(pulledAway, 4 * still + 0.01f) << "no field ahead after five seconds";
+}
+
 // Share (0..1) of the pixels in a rectangle (fractions of the picture) that are the supercar's yellow.
 float YellowShare(const Image& shot, float x0, float y0, float x1, float y1) {
   long yellow = 0, n = 0;
