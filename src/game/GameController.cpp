@@ -124,10 +124,11 @@ void GameController::LeaveBehind(CarController& car) {
   // The player's seat empties, the car does not: it brakes to a stop and stands with its engine
   // idling, rather than coasting on with a dead engine. A computer driver that kept the car all
   // along drives on.
-  if (dynamic_cast<BaseAIControl*>(car.CarControl())) return;
-  auto* driver = car.GetComponent<ParkedCarControl>();
-  if (!driver) driver = car.Owner().AddComponent<ParkedCarControl>();
-  car.SetCarControl(driver);
+  if (!dynamic_cast<BaseAIControl*>(car.CarControl())) {
+    auto* driver = car.GetComponent<ParkedCarControl>();
+    if (!driver) driver = car.Owner().AddComponent<ParkedCarControl>();
+    car.SetCarControl(driver);
+  }
   if (!car.EngineIsOn()) car.StartEngine();
 }
 

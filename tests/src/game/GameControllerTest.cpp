@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlayerRig.h"
+#include "ai/RaceAIControl.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -193,6 +194,27 @@ TEST_F(GameFlow, TheCarLeftBehindGetsAParkingDriverAndItsEngineIdles) {
   std::vector<Zavrin::ParkedCarControl*> drivers;
   left->Owner().GetComponents(drivers);
   EXPECT_EQ(drivers.size(), 1u);
+}
+
+// A car the player only watched, driven by a computer all along, is left to that driver, engine on.
+TEST_F(GameFlow, TheNextCarKeyLeavesAComputerDriverItsCar) {
+  CarController* left = AddCar("left");
+  CarController* racer = AddCar("racer", {10, 0, 0});
+  auto* driver = racer->Owner().AddComponent<Zavrin::RaceAIControl>();
+  driver->SetEnabled(false);  // no path here: it holds the car without driving
+  racer->SetCarControl(driver);
+  GameController* g = AddGame();
+  g->AllCars = {left, racer};
+  Frame();
+  g->SetNextCar();
+  ASSERT_EQ(g->PlayerCar1(), racer);
+  EXPECT_EQ(racer->CarControl(), driver) << "the player only watches";
+  g->SetNextCar();
+  EXPECT_EQ(g->PlayerCar1(), left);
+  EXPECT_EQ(racer->CarControl(), driver);
+  EXPECT_EQ(racer->GetComponent<Zavrin::ParkedCarControl>(), nullptr);
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_TRUE(racer->EngineIsOn());
 }
 
 TEST_F(GameFlow, NextCarWithASingleCarRebindsIt) {
