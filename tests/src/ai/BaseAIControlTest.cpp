@@ -3,9 +3,11 @@
 // and the stuck recovery on a floor in front of a wall; the errors of bad set-ups.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "ai/AITrigger.h"
 #include "ai/PursuitAIControl.h"
 #include "ai/RaceAIControl.h"
 #include "engine/core/Runtime.h"
@@ -105,6 +107,40 @@ TEST_F(SharedSteps, SteeringTowardsAPointScalesTheLookAngleByTheMaximumSteerAngl
   }
 }
 
+// Boost zones: a zone with BoostProbability 1 always boosts from entering until leaving; one with 0
+// never changes the boost; entering another zone ends the first one's boost.
+TEST_F(SharedSteps, BoostZonesBoostFromEnteringUntilLeaving) {
+  RaceAIControl* d = Floating();
+  auto zone = [&](const char* name, float probability) {
+    engine::SceneObject* o = ctx.Create(name);
+    auto* box = o->AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    o->AddComponent<Zavrin::AITrigger>()->BoostProbability = probability;
+    return box;
+  };
+  engine::BoxCollider* sure = zone("sure", 1);
+  engine::BoxCollider* never = zone("never", 0);
+  engine::BoxCollider* plain = ctx.Create("plain")->AddComponent<engine::BoxCollider>();
+
+  d->OnTriggerEnter(*plain);
+  EXPECT_EQ(d->ActiveTrigger(), nullptr) << "a volume without AITrigger is no zone";
+  d->OnTriggerEnter(*sure);
+  EXPECT_TRUE(d->Boost());
+  EXPECT_EQ(d->ActiveTrigger(), sure->Owner().GetComponent<Zavrin::AITrigger>());
+  d->OnTriggerExit(*plain);
+  EXPECT_TRUE(d->Boost()) << "leaving something else keeps it";
+  d->OnTriggerExit(*sure);
+  EXPECT_FALSE(d->Boost());
+  EXPECT_EQ(d->ActiveTrigger(), nullptr);
+
+  d->OnTriggerEnter(*sure);
+  d->OnTriggerEnter(*never);
+  EXPECT_FALSE(d->Boost()) << "the lucky zone's boost ends on entering another";
+  d->SetBoost(true);
+  d->OnTriggerExit(*never);
+  EXPECT_TRUE(d->Boost()) << "a zone of 0 never changes the boost";
+}
+
 // Against a wall with the throttle down: reverse for ReverseTime with mirrored steering after
 // ReverseWaitTime, and a reset instead when stuck again within BetweenReverseTimeForReset of the end
 // of a reverse. LastReverseTime starts at 0, so stuck before 6 s of game time resets at once.
@@ -113,7 +149,9 @@ TEST_F(SharedSteps, StuckAgainstAWallReversesThenResets) {
   engine::SceneObject* wall = ctx.Create("wall");
   wall->SetPosition({0, 1, 4});
   wall->AddComponent<engine::BoxCollider>()->size = {20, 2, 1};
-  StraightPath({0, 0, 0}, 0, 30);
+  // The path leaves 8° to the right: the driver presses on with the wheel turned, so mirrored
+  // steering shows.
+  StraightPath({0, 0, 0}, 8, 30);
   auto* config = Config<Zavrin::RaceAIConfigAsset>("race");
   test::WheeledVehicle v;
   RaceAIControl* d = AddDriver<RaceAIControl>(
@@ -155,6 +193,7 @@ TEST_F(SharedSteps, StuckAgainstAWallReversesThenResets) {
   EXPECT_GT(r.start, 6.0);
   ASSERT_GT(r.end, 0);
   EXPECT_NEAR(r.end - r.start, 2.0, 0.05) << "ReverseTime";
+  EXPECT_GT(std::fabs(r.steerBefore), 0.05f) << "it was steering when it gave up";
   EXPECT_FLOAT_EQ(r.steerDuring, -r.steerBefore) << "mirrored steering";
   // Stuck again within 6 s of the reverse's end: the car is reset, not reversed again.
   bool resetAfter = false;
