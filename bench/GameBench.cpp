@@ -1,6 +1,7 @@
 // One frame of the game while the player drives the race track: input from a script holding the
-// throttle, the player's car and eight parked cars simulated, the camera rig following, the frame
-// built for the (headless) renderer, audio updated. After the car is under way nothing may allocate.
+// throttle, the player's car, the seven racers of the grid and eight parked cars simulated, the
+// camera rig following, the frame built for the (headless) renderer, audio updated. After the car
+// is under way nothing may allocate.
 #include <benchmark/benchmark.h>
 
 #include <memory>
