@@ -101,9 +101,11 @@ TEST(RaceScenario, EightDriversFinishThreeLapsAndRaceEachOther) {
     ASSERT_EQ(r.lapTimes[c].size(), 3u);
     flying.push_back(r.lapTimes[c][1]);
     flying.push_back(r.lapTimes[c][2]);
-    // The first lap starts from rest behind the line: slower, not absurdly.
-    EXPECT_GT(r.lapTimes[c][0], r.lapTimes[c][1] * 0.95f);
-    EXPECT_LT(r.lapTimes[c][0], r.lapTimes[c][1] * 1.4f);
+    // The first lap starts from rest behind the line: not much quicker than a flying one (a flying
+    // lap may lose a few seconds in a tussle), not absurdly slower.
+    const float flyingMean = (r.lapTimes[c][1] + r.lapTimes[c][2]) / 2;
+    EXPECT_GT(r.lapTimes[c][0], flyingMean * 0.9f);
+    EXPECT_LT(r.lapTimes[c][0], flyingMean * 1.4f);
   }
   const auto [fastest, slowest] = std::minmax_element(flying.begin(), flying.end());
   float mean = 0;

@@ -269,6 +269,20 @@ GeneratedTrack RaceTrack::Generate() {
     racer["components"] = Json::array({SceneParts::Component("RaceAIControl", Json::object())});
     objects.push_back(std::move(racer));
   }
+  // Boost zones, where a racer with boost may use it (every second entry, from the simulation's
+  // random stream): down the start straight and half way round the lap.
+  for (const double along : {150.0, line.Length() / 2}) {
+    const size_t steps = static_cast<size_t>(std::lround(along / (line.Length() / n)));
+    const LineSample& p = s[(start + steps) % n];
+    Json zone = SceneParts::Object("Boost Zone " + std::to_string(static_cast<int>(std::lround(along))),
+                                   p.Position(1.0f));
+    zone["layer"] = "Ignore Raycast";
+    zone["rotation"] = Json::array({0, SceneParts::Round(p.HeadingDegrees()), 0});
+    zone["components"] = Json::array(
+        {SceneParts::Component("BoxCollider", {{"isTrigger", true}, {"size", {kRoadWidth + 4, 3, 30}}}),
+         SceneParts::Component("AITrigger", {{"BoostProbability", 0.5}})});
+    objects.push_back(std::move(zone));
+  }
   {
     Json race = SceneParts::Object("Race", Vector3::Zero());
     race["components"] = Json::array({SceneParts::Component("RaceStandings", {{"Laps", 3}})});
