@@ -85,6 +85,7 @@ int RunRace(const std::string& assetsRoot, const std::string& scene, int laps, u
     return 2;
   }
   standings->Laps = laps;
+  standings->Cars.clear();  // the race is every car on the track
   std::vector<Zavrin::CarController*> cars;
   runtime.ActiveScene().FindObjectsOfType(cars);
   for (Zavrin::CarController* car : cars) {

@@ -30,6 +30,7 @@ struct RaceResult {
   std::string stuckCar;
   uint64_t hash = 1469598103934665603ull;
   int errors = 0;
+  size_t sceneField = 0;
 };
 
 void Mix(uint64_t& h, float v) {
@@ -48,6 +49,10 @@ RaceResult Race(uint64_t seed) {
   engine::Scene& scene = ctx.Scene();
   auto* standings = scene.FindObjectOfType<Zavrin::RaceStandings>();
   if (!standings) return r;
+  // The scene names the field itself, the parked line-up left out; the test keeps its own list of
+  // the same cars in a known order.
+  r.sceneField = standings->Cars.size();
+  standings->Cars.clear();
   std::vector<Zavrin::CarController*> cars;
   for (const char* name : {"Player Car", "Racer Saloon", "Racer Pickup", "Racer Van", "Racer HotHatch",
                            "Racer Coupe", "Racer MuscleCar", "Racer Supercar"}) {
@@ -93,6 +98,7 @@ TEST(RaceScenario, EightDriversFinishThreeLapsAndRaceEachOther) {
   const RaceResult r = Race(7);
   ASSERT_TRUE(r.loaded);
   EXPECT_EQ(r.errors, 0);
+  EXPECT_EQ(r.sceneField, 8u) << "the scene's standings count the player and the seven racers";
   ASSERT_TRUE(r.finished) << "every car finishes three laps within 400 s";
   ASSERT_GT(r.length, 2000);
   std::vector<float> flying;

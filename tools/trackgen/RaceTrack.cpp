@@ -244,7 +244,8 @@ GeneratedTrack RaceTrack::Generate() {
     const size_t steps = static_cast<size_t>(std::lround(back / (line.Length() / n)));
     const LineSample& p = s[(start + n - steps % n) % n];
     objects.push_back(SceneParts::Instance("Player Car", "templates/cars/" + std::string(kCars[0]) + ".json",
-                                           "", p.Position(0.05f) + p.Right() * -3.0f, p.HeadingDegrees()));
+                                           "player", p.Position(0.05f) + p.Right() * -3.0f,
+                                           p.HeadingDegrees()));
   }
   for (size_t i = 0; i < std::size(kCars); ++i) {
     const double ahead = 20.0 + 9.0 * static_cast<double>(i);
@@ -264,8 +265,9 @@ GeneratedTrack RaceTrack::Generate() {
     const LineSample& p = s[(start + n - steps % n) % n];
     const float lateral = slot % 2 == 0 ? -3.0f : 3.0f;
     const std::string car = kCars[static_cast<size_t>(slot) % std::size(kCars)];
-    Json racer = SceneParts::Instance("Racer " + car, "templates/cars/" + car + ".json", "",
-                                      p.Position(0.05f) + p.Right() * lateral, p.HeadingDegrees());
+    Json racer = SceneParts::Instance("Racer " + car, "templates/cars/" + car + ".json",
+                                      "racer" + std::to_string(slot), p.Position(0.05f) + p.Right() * lateral,
+                                      p.HeadingDegrees());
     racer["components"] = Json::array({SceneParts::Component("RaceAIControl", Json::object())});
     objects.push_back(std::move(racer));
   }
@@ -285,7 +287,12 @@ GeneratedTrack RaceTrack::Generate() {
   }
   {
     Json race = SceneParts::Object("Race", Vector3::Zero());
-    race["components"] = Json::array({SceneParts::Component("RaceStandings", {{"Laps", 3}})});
+    // The field: the player and the racers, not the parked line-up.
+    Json field = Json::array({{{"ref", "player"}, {"component", "VehicleController"}}});
+    for (int slot = 1; slot < kGridSlots; ++slot)
+      field.push_back({{"ref", "racer" + std::to_string(slot)}, {"component", "VehicleController"}});
+    race["components"] =
+        Json::array({SceneParts::Component("RaceStandings", {{"Laps", 3}, {"Cars", std::move(field)}})});
     objects.push_back(std::move(race));
   }
 
