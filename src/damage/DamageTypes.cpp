@@ -1,6 +1,8 @@
 #include "damage/DamageTypes.h"
 
 #include "damage/DamageableObject.h"
+#include "damage/DetachableObject.h"
+#include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -10,6 +12,8 @@ void RegisterDamageTypes() {
   auto& types = engine::TypeRegistry::Global();
   types.AddComponent<DamageableObject>("DamageableObject");
   types.AddComponent<MoveableDO, DamageableObject>("MoveableDO");
+  types.AddComponent<DetachableObject>("DetachableObject");
+  types.AddComponent<GlassDO, DamageableObject>("GlassDO");
 }
 
 }  // namespace Zavrin
