@@ -2,6 +2,7 @@
 
 #include "damage/DamageableObject.h"
 #include "damage/MoveableDO.h"
+#include "damage/VehicleDamageController.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace Zavrin {
@@ -10,6 +11,7 @@ void RegisterDamageTypes() {
   auto& types = engine::TypeRegistry::Global();
   types.AddComponent<DamageableObject>("DamageableObject");
   types.AddComponent<MoveableDO, DamageableObject>("MoveableDO");
+  types.AddComponent<VehicleDamageController>("VehicleDamageController");
 }
 
 }  // namespace Zavrin
