@@ -4,6 +4,7 @@
 #include "damage/DetachableObject.h"
 #include "damage/GlassDO.h"
 #include "damage/MoveableDO.h"
+#include "damage/VehicleDamageController.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace Zavrin {
@@ -14,6 +15,7 @@ void RegisterDamageTypes() {
   types.AddComponent<MoveableDO, DamageableObject>("MoveableDO");
   types.AddComponent<DetachableObject>("DetachableObject");
   types.AddComponent<GlassDO, DamageableObject>("GlassDO");
+  types.AddComponent<VehicleDamageController>("VehicleDamageController");
 }
 
 }  // namespace Zavrin
