@@ -75,16 +75,19 @@ Json Detachable(const CarPart& part) {
   joint["bounciness"] = Num(0.2);
   joint["useSpring"] = true;
   joint["springDamper"] = Num(2);
-  if (part.name == "Bonnet") {
-    // The wind under a loose bonnet lifts it against the windscreen and at last tears it off.
+  if (part.name == "Bonnet" || StartsWith(part.name, "Bumper")) {
+    // Shaken loose on a car still doing 90 km/h or more, it goes at once: a hit that fast tears the
+    // bonnet or the bumper off, one at town speed leaves it hanging. The wind under a loose bonnet
+    // lifts it towards the windscreen.
+    const bool bonnet = part.name == "Bonnet";
     joint["UseDetachSpeed"] = true;
     joint["springTargetPosition"] = Num(5);
-    joint["springTargetPositionMaxSpeed"] = Num(part.maxAngle);
+    joint["springTargetPositionMaxSpeed"] = Num(bonnet ? part.maxAngle : 5);
     joint["springForce"] = Num(5);
-    joint["springForceMaxSpeed"] = Num(60);
-    joint["maxDetachSpeed"] = Num(30);
-    joint["carDirection"] = 1;
-    joint["DetachTime"] = Num(2);
+    joint["springForceMaxSpeed"] = Num(bonnet ? 60 : 5);
+    joint["maxDetachSpeed"] = Num(25);
+    joint["carDirection"] = part.name == "Bumper Rear" ? -1 : 1;
+    joint["DetachTime"] = Num(0);
   } else if (StartsWith(part.name, "Door")) {
     // Hinged at the front: driving pushes a loose door shut, reversing fast swings it open and off.
     joint["UseDetachSpeed"] = true;
