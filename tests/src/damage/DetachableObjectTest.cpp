@@ -183,6 +183,37 @@ TEST_F(DetachableObjectTest, PartsMountedOnALoosePanelDieWithIt) {
   EXPECT_EQ(deaths.Count(), 1u);
 }
 
+TEST_F(DetachableObjectTest, ALoosePanelSwingsOnItsHingeWithinItsLimits) {
+  struct Case {
+    const char* name;
+    float minLimit, maxLimit;
+    float expected;  // degrees the bonnet's front drops (a turn about +x)
+  };
+  const Case cases[] = {
+      {"stops at 30 degrees", 0, 30, 30},
+      {"stops at 10 degrees", -20, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (car.root) ctx.runtime.DestroyImmediate(car.root);
+    MakeCar([&](DetachableObject& p) {
+      p.Joints[0].minLimit = c.minLimit;
+      p.Joints[0].maxLimit = c.maxLimit;
+    });
+    car.body->isKinematic = true;  // the car stands still in the air; gravity swings the bonnet down
+    panel->SetDamageForce(10);
+    ctx.Simulate(3);
+    ASSERT_FALSE(panel->IsDetached());
+    EXPECT_NEAR(panel->Hinge()->Angle(), c.expected, 2.0f);
+    const Quaternion swung = car.root->Rotation() * Quaternion::AngleAxis(c.expected, Vector3::Right());
+    EXPECT_LT(Quaternion::Angle(bonnet->Rotation(), swung), 2.5f);
+    // Still on its hinge line at the bonnet's rear edge.
+    const Vector3 edge = bonnet->TransformPoint({0, 0, -0.5f});
+    EXPECT_LT((edge - car.root->TransformPoint(panel->InitialPos() + Vector3(0, 0, -0.5f))).Magnitude(),
+              0.01f);
+  }
+}
+
 TEST_F(DetachableObjectTest, DrivingFastTearsALoosePanelOffOnlyInItsDirection) {
   struct Case {
     const char* name;
