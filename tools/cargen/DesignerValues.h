@@ -16,6 +16,12 @@ class DesignerValues {
   engine::Json carController = engine::Json::object();  // without the scene references
   engine::Json frontWheel = engine::Json::object(), frontCollider = engine::Json::object();
   engine::Json rearWheel = engine::Json::object(), rearCollider = engine::Json::object();
+  // Crash damage: how hard the body dents and how far a dent spreads. A tuning file may override
+  // any field under "VehicleDamageController".
+  engine::Json damage = DefaultDamage();
+  float engineHealth = 100, lampHealth = 10;
+
+  static engine::Json DefaultDamage();
 
   // From a car template (TestCar.json): the root's RigidBody and CarController fields, and the
   // Wheel and WheelCollider fields of its "Wheel FL" and "Wheel RL"; references are left out.
