@@ -38,14 +38,15 @@ float Number(const engine::Json& json, const char* key, float fallback) {
 }  // namespace
 
 engine::Json DesignerValues::DefaultDamage() {
-  // A 50 km/h barrier hit (13.9 m/s) dents within 0.8 m of it, a 120 km/h one (33 m/s) within 2 m
-  // and three times as deep. The fall-off over (distance / radius)^2 is (1 - x)^2: a dent with a
-  // crease in the middle that fades smoothly into the undamaged skin.
+  // A 50 km/h barrier hit (13.9 m/s) dents within 1.2 m of it, a 120 km/h one (33 m/s) within 2.9 m
+  // and more than twice as deep; the engine behind the nose loses a little at 50 and a lot at 120. The
+  // fall-off over (distance / radius)^2 is (1 - x)^2: a dent with a crease in the middle that fades smoothly
+  // into the undamaged skin.
   engine::Json d = engine::Json::object();
   d["DamageFactor"] = 1;
-  d["MaxCollisionMagnitude"] = 50;
+  d["MaxCollisionMagnitude"] = 40;
   d["MaxImpulseMagnitude"] = 35;
-  d["MaxDeformRadiusInMaxMag"] = 3;
+  d["MaxDeformRadiusInMaxMag"] = 3.5;
   d["DeformMultiplier"] = 0.5;
   d["DamageDistanceCurve"] =
       engine::Json::array({engine::Json::array({0, 1, 0, -2}), engine::Json::array({1, 0, 0, 0})});

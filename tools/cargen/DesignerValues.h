@@ -19,7 +19,8 @@ class DesignerValues {
   // Crash damage: how hard the body dents and how far a dent spreads. A tuning file may override
   // any field under "VehicleDamageController".
   engine::Json damage = DefaultDamage();
-  float engineHealth = 100, lampHealth = 10;
+  float engineHealth = 100;
+  float lampHealth = 1.25f;  // glass: a nudge leaves it, a 50 km/h hit breaks it
 
   static engine::Json DefaultDamage();
 
