@@ -42,13 +42,6 @@ class CrashPanels : public ::testing::Test {
     ctx.runtime.BeginConstruction();
     engine::SceneObject* o =
         engine::Instantiate(*t, {barrierX + 15, 0.05f, 0}, Quaternion::AngleAxis(-90, Vector3::Up()));
-    if (!o->GetComponent<Zavrin::VehicleDamageController>()) {
-      // Cars whose content has no damage controller of its own yet get one with the defaults and a
-      // straight fall-off.
-      auto* d = o->AddComponent<Zavrin::VehicleDamageController>();
-      d->DamageDistanceCurve.AddKey(0, 1);
-      d->DamageDistanceCurve.AddKey(1, 0);
-    }
     ctx.runtime.EndConstruction();
     ctx.Simulate(0.5);
     return o->GetComponent<Zavrin::CarController>();
@@ -110,12 +103,18 @@ TEST_F(CrashPanels, ABarrierHitShakesTheFrontLooseAndAHarderOneTearsItOff) {
         const bool rear = p.name == "Bumper Rear" || p.name == "Boot" || p.name == "Tailgate";
         EXPECT_FALSE(rear && p.loose) << p.name;
       }
+      RecordProperty(std::string(name) + "At" + std::to_string(static_cast<int>(c.kmh)), report);
       EXPECT_GE(looseFront, 1) << report;
       EXPECT_EQ(offFront >= 1, c.tornOff) << report;
 
       // The repair puts every panel back where it was fitted, on the car.
+      // Checked once the smooth repair ends (the body is dynamic again): left next to the barrier,
+      // the car may well be dented afresh afterwards.
       car->RestoreVehicle();
-      ctx.Simulate(2);
+      ctx.Step();
+      ASSERT_TRUE(car->RB()->isKinematic);
+      for (int i = 0; i < 200 && car->RB()->isKinematic; ++i) ctx.Step();
+      ASSERT_FALSE(car->RB()->isKinematic);
       for (const auto& ref : damage->DetachableObjects) {
         Zavrin::DetachableObject* p = ref.Get();
         ASSERT_NE(p, nullptr);

@@ -183,13 +183,25 @@ Json CarTemplate::Template() const {
   car["COM"] = Ref("com");
   car["BaseViews"] = Json::array({Json{{"ref", "body"}, {"component", "MeshRenderer"}}});
   car["FirstPersonCameraPos"] = Ref("eye");
+  car["EngineDamageableObject"] = Ref("engine");
   DesignerValues::Merge(car, values_.carController);
   components.push_back(Component("CarController", car));
+  Json damage = values_.damage;
+  // The wheels move as parts; their tyres and hubs are never dented.
+  Json keepWhole = Json::array();
+  for (const char* w : kWheelNames) keepWhole.push_back(Ref(w));
+  damage["IgnoreFindInChildsMeshesAndColliders"] = keepWhole;
+  components.push_back(Component("VehicleDamageController", damage));
   root["components"] = components;
 
   Json children = Json::array();
   children.push_back(Object("COM", "com", model_.CentreOfMass()));
   children.push_back(Object("First Person Camera", "eye", model_.EyePoint()));
+  // The engine's health sits between the front wheels, where a frontal hit reaches it first.
+  Json engineObject = Object("Engine", "engine", {0, p.wheelRadius + 0.25f, p.wheelbase * 0.5f + 0.15f});
+  engineObject["components"] =
+      Json::array({Component("DamageableObject", Json{{"Health", Num(values_.engineHealth)}})});
+  children.push_back(engineObject);
   for (const CarPart& part : model_.Parts()) {
     if (part.kind == PartKind::Collision || part.kind == PartKind::Wheel || part.kind == PartKind::Hub)
       continue;
@@ -197,7 +209,9 @@ Json CarTemplate::Template() const {
     const bool small =
         part.kind == PartKind::Glass || part.kind == PartKind::Lamp || part.kind == PartKind::Interior;
     o["components"] = Renderer(folder + part.file, part.materials, !small);
-    if (part.kind == PartKind::Panel) {
+    if (part.kind == PartKind::Lamp) {
+      o["components"].push_back(Component("DamageableObject", Json{{"Health", Num(values_.lampHealth)}}));
+    } else if (part.kind == PartKind::Panel) {
       o["components"].push_back(PanelCollider(folder + part.file));
       o["components"].push_back(Detachable(part));
     } else if (part.kind == PartKind::Glass) {
