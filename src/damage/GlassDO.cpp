@@ -25,7 +25,7 @@ void GlassDO::InitDamageObject() {
   }
 }
 
-void GlassDO::ShowGlass(engine::Material* material) {
+void GlassDO::SetGlassMaterial(engine::Material* material) {
   engine::MeshRenderer* renderer = renderer_.Get();
   if (!renderer) return;
   if (GlassMaterialIndex < 0 || GlassMaterialIndex >= static_cast<int>(materials_.size())) return;
@@ -36,7 +36,7 @@ void GlassDO::ShowGlass(engine::Material* material) {
 void GlassDO::DoDeath() {
   if (engine::MeshRenderer* renderer = renderer_.Get()) {
     if (engine::Material* broken = BrokenGlassMaterial.Get())
-      ShowGlass(broken);
+      SetGlassMaterial(broken);
     else
       renderer->SetEnabled(false);
   }
@@ -52,7 +52,7 @@ void GlassDO::RestoreObject() {
   DamageableObject::RestoreObject();
   if (engine::MeshRenderer* renderer = renderer_.Get()) {
     if (BrokenGlassMaterial)
-      ShowGlass(defaultGlassMaterial_.Get());
+      SetGlassMaterial(defaultGlassMaterial_.Get());
     else
       renderer->SetEnabled(true);
   }

@@ -22,7 +22,7 @@ class GlassDO : public DamageableObject {
   GlassShardsType SoundShardsType = GlassShardsType::None;
 
   engine::MeshRenderer* Renderer() const { return renderer_.Get(); }
-  const std::vector<engine::Ref<engine::Material>>& Materials() const { return materials_; }
+  std::vector<engine::Ref<engine::Material>>& Materials() { return materials_; }
   engine::Material* DefaultGlassMaterial() const { return defaultGlassMaterial_.Get(); }
   IGlassShardsSound* VehicleSFX() const { return vehicleSFX_.Get(); }
 
@@ -37,10 +37,11 @@ class GlassDO : public DamageableObject {
         .Field("SoundShardsType", &GlassDO::SoundShardsType);
   }
 
- private:
+ protected:
   // Puts `material` in the glass's slot and hands the list back to the renderer.
-  void ShowGlass(engine::Material* material);
+  void SetGlassMaterial(engine::Material* material);
 
+ private:
   engine::Ref<engine::MeshRenderer> renderer_;
   std::vector<engine::Ref<engine::Material>> materials_;
   engine::Ref<engine::Material> defaultGlassMaterial_;

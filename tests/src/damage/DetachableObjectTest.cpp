@@ -172,6 +172,21 @@ TEST_F(DetachableObjectTest, ALooseForceOfZeroIsLooseFromTheStartAndAfterEveryRe
   EXPECT_EQ(bonnet->Parent(), car.root);
 }
 
+TEST_F(DetachableObjectTest, APanelWithNoHingeToHangOnFallsOffOnTheNextFrame) {
+  MakeCar([](DetachableObject& p) { p.Joints.clear(); });
+  test::EventWatcher<> detached(panel->OnDetachAction);
+  panel->SetDamageForce(10);
+  EXPECT_TRUE(panel->IsLoose());
+  EXPECT_EQ(panel->Hinge(), nullptr);
+  EXPECT_FALSE(panel->IsDetached());
+  EXPECT_EQ(bonnet->Parent(), car.root);
+  ctx.Step();
+  EXPECT_TRUE(panel->IsDetached());
+  EXPECT_EQ(detached.Count(), 1u);
+  EXPECT_EQ(bonnet->Parent(), nullptr);
+  EXPECT_EQ(ctx.log.ErrorCount(), 0);
+}
+
 TEST_F(DetachableObjectTest, PartsMountedOnALoosePanelDieWithIt) {
   MakeCar();
   panel->SetDamageForce(10);
