@@ -281,19 +281,20 @@ TEST_F(VehicleDamage, CollidersFollowTheDentedMeshes) {
 // Collisions are dropped while more records than MaxDamageQueueCount wait; each step handles at
 // most MaxContactPoints of them.
 TEST_F(VehicleDamage, QueueCapAndRecordsPerStep) {
-  Build([](test::DamageFixture& f) { f.damage->MaxDamageQueueCount = 5; });
+  Build([](test::DamageFixture& f) { f.damage->MaxDamageQueueCount = 6; });
   const engine::Collision push = Report({0, 0, -0.5f}, {0, 0, 5000}, {0, 0.5f, 2}, {0, 0, -1}, 3);
   damage->OnCollision(push, true);
   damage->OnCollision(push, true);
-  EXPECT_EQ(damage->DamageQueue.Count(), 6u);
-  damage->OnCollision(push, true);  // 6 waiting > 5: dropped, not scored
-  EXPECT_EQ(damage->DamageQueue.Count(), 6u);
-  EXPECT_EQ(damage->bonus, 2);
-  ctx.Step();
-  EXPECT_EQ(damage->DamageQueue.Count(), 3u);
-  damage->OnCollision(push, true);  // 3 waiting: taken again
-  EXPECT_EQ(damage->DamageQueue.Count(), 6u);
+  damage->OnCollision(push, true);  // 6 waiting is not more than 6: taken
+  EXPECT_EQ(damage->DamageQueue.Count(), 9u);
+  damage->OnCollision(push, true);  // 9 waiting: dropped, not scored
+  EXPECT_EQ(damage->DamageQueue.Count(), 9u);
   EXPECT_EQ(damage->bonus, 3);
+  ctx.Step();
+  EXPECT_EQ(damage->DamageQueue.Count(), 6u) << "three records a step";
+  damage->OnCollision(push, true);
+  EXPECT_EQ(damage->DamageQueue.Count(), 9u);
+  EXPECT_EQ(damage->bonus, 4);
 }
 
 // A dent pushes the vertices near the hit inwards along the hit, by force x 0.6 x 0.01 x
