@@ -163,6 +163,10 @@ void VehicleDamageController::OnStart() {
     DamageableMeshes.push_back(std::move(record));
   }
 
+  DetachableObjects.clear();
+  std::vector<DetachableObject*> panels;
+  self.GetComponentsInChildren(panels, false);
+  for (DetachableObject* panel : panels) DetachableObjects.emplace_back(panel);
   DamageableObjects.clear();
   std::vector<DamageableObject*> parts;
   self.GetComponentsInChildren(parts, false);
@@ -355,6 +359,16 @@ void VehicleDamageController::DoSetDamage(DamageData data) {
     const Vector3 W = part->Owner().TransformPoint(part->LocalCenterPoint());
     const float d2 = (W - data.DamagePoint).SqrMagnitude();
     if (d2 < R2) part->MoveObject(f * (s * DamageDistanceCurve.Evaluate(d2 * inverseR2) * DeformMultiplier));
+  }
+
+  for (const auto& ref : DetachableObjects) {
+    DetachableObject* panel = ref.Get();
+    if (!panel) continue;
+    const Vector3 L = panel->Owner().InverseTransformPoint(data.DamagePoint);
+    for (const Vector3& p : panel->DamageCheckPoints) {
+      const float d2 = (p - L).SqrMagnitude();
+      if (d2 < R2) panel->SetDamageForce(P * k * DamageDistanceCurve.Evaluate(d2 * inverseR2));
+    }
   }
 
   ActionExtentions::SafeInvoke(OnDamageAction, data);

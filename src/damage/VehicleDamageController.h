@@ -7,6 +7,8 @@
 #include "damage/DamageDataQueue.h"
 #include "damage/DamageMeshData.h"
 #include "damage/DamageableObjectData.h"
+#include "damage/DetachableObject.h"
+#include "damage/ICollisionDamageReceiver.h"
 #include "damage/IDamageVehicle.h"
 #include "damage/MoveableDO.h"
 #include "engine/core/AnimationCurve.h"
@@ -25,7 +27,7 @@ namespace Zavrin {
 // Turns the collisions of a vehicle into dents, part damage and score, and puts everything back on
 // request. Sits on the vehicle's root beside its rigid body. Collisions become records in a bounded
 // queue; each physics step handles a few of them and uploads the changed meshes once.
-class VehicleDamageController : public engine::Component {
+class VehicleDamageController : public engine::Component, public ICollisionDamageReceiver {
  public:
   VehicleDamageController();
 
@@ -53,6 +55,7 @@ class VehicleDamageController : public engine::Component {
   bool EnableLogAndGizmo = false;
 
   std::vector<DamageMeshData> DamageableMeshes;
+  std::vector<engine::Ref<DetachableObject>> DetachableObjects;
   std::vector<DamageableObjectData> DamageableObjects;
   std::vector<engine::Ref<MoveableDO>> MoveObjects;
   engine::Vector3 LocalCenterPoint = engine::Vector3::Zero();
@@ -75,7 +78,7 @@ class VehicleDamageController : public engine::Component {
   void OnCollisionEnter(const engine::Collision& collision) override { OnCollision(collision, false); }
   void OnCollisionStay(const engine::Collision& collision) override { OnCollision(collision, true); }
 
-  void OnCollision(const engine::Collision& collision, bool fromStayCollistion);
+  void OnCollision(const engine::Collision& collision, bool fromStayCollistion) override;
   void DoSetDamage(DamageData data);
   void FinalizeDamage();
   void CopySettings(const VehicleDamageController& otherController);

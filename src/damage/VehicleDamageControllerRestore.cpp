@@ -44,6 +44,8 @@ void VehicleDamageController::ForceRestoreCar() {
       collider->sharedMesh = mesh;
     }
   }
+  for (const auto& ref : DetachableObjects)
+    if (DetachableObject* panel = ref.Get()) panel->RestoreObject();
   for (DamageableObjectData& entry : DamageableObjects) {
     entry.Damage = 0;
     if (DamageableObject* part = entry.DamageableObject.Get()) part->RestoreObject();
@@ -63,6 +65,12 @@ engine::Task VehicleDamageController::SmoothRestoreCar() {
   if (MoveCarWhileRestoring && rb) {
     rb->isKinematic = true;
     co_await LiftAndStraighten();
+  }
+  for (const auto& ref : DetachableObjects) {
+    DetachableObject* panel = ref.Get();
+    if (!panel) continue;
+    if (panel->IsDetached()) co_await engine::WaitForSeconds{timeBetweenRestoreObjects};
+    if (DetachableObject* still = ref.Get()) still->RestoreObject();
   }
   for (const auto& ref : MoveObjects)
     if (MoveableDO* part = ref.Get()) part->RestoreObject();

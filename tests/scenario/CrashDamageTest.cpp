@@ -163,6 +163,14 @@ TEST_P(BarrierCrash, DentsTheNoseAndRepairPutsItBack) {
   const float engineHealth = engine->Health;
 
   // The repair command, smooth as the cars ship: lift, morph, then everything as it was.
+  // Each panel that fell off is put back after a pause of its own; a loose one may still fall off
+  // while the car is lifted.
+  int fallenOff = 0;
+  std::vector<engine::EventHandle> falls;
+  for (const auto& ref : damage->DetachableObjects) {
+    fallenOff += ref->IsDetached() ? 1 : 0;
+    falls.push_back(ref->OnDetachAction.Add([&fallenOff] { ++fallenOff; }));
+  }
   car->RestoreVehicle();
   ctx.Step();
   ASSERT_TRUE(rb->isKinematic) << "lifted while it morphs";
@@ -171,8 +179,9 @@ TEST_P(BarrierCrash, DentsTheNoseAndRepairPutsItBack) {
     ctx.Step();
     ++steps;
   }
-  // 0.25 s of lift and 0.5 s of morph at one frame per step.
-  EXPECT_NEAR(steps * 0.02f, 0.75f, 0.1f);
+  // 0.25 s of lift, 0.1 s per panel put back and 0.5 s of morph at one frame per step.
+  EXPECT_NEAR(steps * 0.02f, 0.75f + 0.1f * static_cast<float>(fallenOff), 0.1f);
+  for (size_t i = 0; i < falls.size(); ++i) damage->DetachableObjects[i]->OnDetachAction.Remove(falls[i]);
   EXPECT_FALSE(rb->isKinematic);
   for (const auto& record : damage->DamageableMeshes) {
     ASSERT_EQ(record.Verts.size(), record.InitialVerts.size());
