@@ -5,6 +5,7 @@
 // R = 3 m / 50 and gives a part at distance d the damage m x (1 - d^2 / R^2) x 0.6 (linear fall-off).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -323,15 +324,36 @@ TEST_F(VehicleDamage, DentsMoveNearVerticesInwards) {
     }
     const float radius = 3 * 40 / 50.0f;
     const auto& initial = damage->DamageableMeshes[0].InitialVerts;
+    // The noise factor of each dented vertex: its shift over the shift the fall-off alone gives.
+    float lowest = 10, highest = 0, sum = 0;
+    int dented = 0;
     for (size_t i = 0; i < initial.size(); ++i) {
       const float d = (initial[i] - front).Magnitude();
       const Vector3 shift = Verts()[i] - initial[i];
       if (d >= radius) {
         EXPECT_EQ(shift, Vector3::Zero()) << i;
-      } else {
-        EXPECT_LE(shift.z, 0) << i;
-        EXPECT_EQ(shift.x, 0) << i;
+        continue;
       }
+      EXPECT_LE(shift.z, 0) << i;
+      EXPECT_EQ(shift.x, 0) << i;
+      const float c = 1 - d * d / (radius * radius);
+      if (c < 0.05f) continue;
+      const float factor = -shift.z / (full * c);
+      lowest = std::min(lowest, factor);
+      highest = std::max(highest, factor);
+      sum += factor;
+      ++dented;
+    }
+    ASSERT_GT(dented, 50);
+    if (noise) {
+      // Perlin noise in 0..1 plus a half: factors in 0.5..1.5 around 1.
+      EXPECT_GE(lowest, 0.5f - 1e-4f);
+      EXPECT_LE(highest, 1.5f + 1e-4f);
+      EXPECT_GT(highest - lowest, 0.2f);
+      EXPECT_NEAR(sum / dented, 1, 0.15f);
+    } else {
+      EXPECT_NEAR(lowest, 1, 1e-3f);
+      EXPECT_NEAR(highest, 1, 1e-3f);
     }
     EXPECT_LT(DrawnBody()->GetBounds().Max().z, 2);
   }
