@@ -432,3 +432,103 @@ TEST_F(VehicleDamage, PartDestroyedBetweenRecordsIsSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+using engine::Vector3;
+
+class VehicleDamageSetup : public test::DamageFixture {};
+
+// Meshes strictly below an ignored node are left out, the node's own mesh is not; listed meshes are
+// left out; inactive objects count only as movable parts.
+TEST_F(VehicleDamageSetup, WhatIsCollectedAtStart) {
+  engine::MeshFilter *own = nullptr, *below = nullptr, *listed = nullptr;
+  Zavrin::MoveableDO* parked = nullptr;
+  Build([&](test::DamageFixture& f) {
+    engine::SceneObject* node = f.ctx.Create("Ignored", f.car);
+    own = node->AddComponent<engine::MeshFilter>();
+    own->SetSharedMesh(f.AddMesh(Lattice(0.5f)));
+    engine::SceneObject* child = f.ctx.Create("Tyre", node);
+    below = child->AddComponent<engine::MeshFilter>();
+    below->SetSharedMesh(f.AddMesh(Lattice(0.5f)));
+    engine::SceneObject* other = f.ctx.Create("Listed", f.car);
+    listed = other->AddComponent<engine::MeshFilter>();
+    listed->SetSharedMesh(f.AddMesh(Lattice(0.5f)));
+    f.damage->IgnoreFindInChildsMeshesAndColliders = {node};
+    f.damage->IgnoreDeformMeshes = {listed};
+    engine::SceneObject* spare = f.ctx.Create("Spare", f.car);
+    parked = spare->AddComponent<Zavrin::MoveableDO>();
+    spare->SetActive(false);
+  });
+  std::vector<const engine::SceneObject*> nodes;
+  for (const auto& record : damage->DamageableMeshes) nodes.push_back(record.Node.Get());
+  EXPECT_EQ(nodes, (std::vector<const engine::SceneObject*>{body, &own->Owner()}));
+  EXPECT_FALSE(below->HasOwnCopy()) << "never asked for its mesh";
+  EXPECT_FALSE(listed->HasOwnCopy());
+  EXPECT_EQ(damage->MoveObjects.size(), 2u) << "the wheel and the inactive spare";
+  EXPECT_EQ(damage->MoveObjects.back().Get(), parked);
+  EXPECT_EQ(damage->DamageableObjects.size(), 2u) << "the engine and the wheel, active ones only";
+  EXPECT_NEAR(damage->LocalCenterPoint.y, 0.5f, 1e-4f);
+  EXPECT_EQ(damage->InitialMass, 1000);
+}
+
+// The debug switch logs each damaging collision's measure and keeps the last contacts in a ring.
+TEST_F(VehicleDamageSetup, DebugLogAndContactRing) {
+  Build([](test::DamageFixture& f) { f.damage->EnableLogAndGizmo = true; });
+  damage->OnCollision(Report({0, 0, -5}, {}, {0, 0.5f, 2}, {0, 0, -1}), false);
+  EXPECT_TRUE(ctx.log.Contains("relativeVelocity 5"));
+  damage->OnCollision(Report({0, 0, -0.5f}, {0, 0, 7000}, {0, 0.5f, 2}, {0, 0, -1}), true);
+  EXPECT_TRUE(ctx.log.Contains("impuls 7"));
+  EXPECT_EQ(damage->DebugContacts()[0].force, Vector3(0, 0, -5));
+  EXPECT_NEAR(damage->DebugContacts()[1].force.z, -7, 1e-5f) << "turned into the body";
+  EXPECT_NEAR(damage->DebugContacts()[1].normal.z, -1, 1e-6f);
+  for (int i = 0; i < Zavrin::VehicleDamageController::kDebugContacts; ++i)
+    damage->OnCollision(Report({0, 0, -3}, {}, {0, 0.5f, 2}, {0, 0, -1}), false);
+  EXPECT_EQ(damage->DebugContacts()[1].force, Vector3(0, 0, -3)) << "the ring wrapped round";
+}
+
+// CopySettings takes the tuning and a copy of the restore curve's keys, nothing else.
+TEST_F(VehicleDamageSetup, CopySettingsTakesTheTuningOnly) {
+  Build();
+  Zavrin::VehicleDamageController other;
+  other.DamageFactor = 2;
+  other.MaxCollisionMagnitude = 30;
+  other.MaxImpulseMagnitude = 20;
+  other.MaxDeformRadiusInMaxMag = 4;
+  other.DeformMultiplier = 0.7f;
+  other.DamageDistanceCurve = engine::AnimationCurve::Linear(0, 0.5f, 1, 0);
+  other.MaxContactPoints = 5;
+  other.MaxDamageQueueCount = 50;
+  other.UseNoise = false;
+  other.NoiseSize = 3;
+  other.CalculateNormals = false;
+  other.MoveCarWhileRestoring = false;
+  other.SmoothMeshRestore = true;
+  other.SmoothRestoreSpeed = 5;
+  other.SmoothRestoreCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+  other.EnableLogAndGizmo = true;
+  other.IgnoreDeformMeshes = {body->GetComponent<engine::MeshFilter>()};
+  damage->CopySettings(other);
+  EXPECT_EQ(damage->DamageFactor, 2);
+  EXPECT_EQ(damage->MaxCollisionMagnitude, 30);
+  EXPECT_EQ(damage->MaxImpulseMagnitude, 20);
+  EXPECT_EQ(damage->MaxDeformRadiusInMaxMag, 4);
+  EXPECT_EQ(damage->DeformMultiplier, 0.7f);
+  EXPECT_EQ(damage->DamageDistanceCurve.Evaluate(0), 0.5f);
+  EXPECT_EQ(damage->MaxContactPoints, 5);
+  EXPECT_EQ(damage->MaxDamageQueueCount, 50);
+  EXPECT_FALSE(damage->UseNoise);
+  EXPECT_EQ(damage->NoiseSize, 3);
+  EXPECT_FALSE(damage->CalculateNormals);
+  EXPECT_FALSE(damage->MoveCarWhileRestoring);
+  EXPECT_TRUE(damage->SmoothMeshRestore);
+  EXPECT_EQ(damage->SmoothRestoreSpeed, 5);
+  EXPECT_EQ(damage->SmoothRestoreCurve.Evaluate(0.5f), 0.5f);
+  other.SmoothRestoreCurve.MoveKey(1, engine::Keyframe(1, 3));
+  EXPECT_EQ(damage->SmoothRestoreCurve.Evaluate(1), 1) << "its own keys, not the other's";
+  EXPECT_FALSE(damage->EnableLogAndGizmo);
+  EXPECT_TRUE(damage->IgnoreDeformMeshes.empty());
+  EXPECT_EQ(damage->DamageableMeshes.size(), 1u);
+}
+
+}  // namespace
