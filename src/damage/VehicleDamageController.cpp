@@ -1,9 +1,12 @@
 #include "damage/VehicleDamageController.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -202,7 +205,10 @@ void VehicleDamageController::AddScore() {
   if (bonus < std::numeric_limits<int>::max()) ++bonus;
   score = static_cast<int>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max()));
   if (prefs) prefs->SetInt("score", score);
-  engine::log::Info("[{}] score {}", TR().Name(), score);
+  // Formatted on the stack: a car grinding along a wall scores every step.
+  char text[160];
+  const auto written = fmt::format_to_n(text, sizeof(text), "[{}] score {}", TR().Name(), score);
+  engine::log::InfoText(std::string_view(text, std::min(written.size, sizeof(text))));
 }
 
 void VehicleDamageController::OnCollision(const engine::Collision& collision, bool fromStayCollistion) {

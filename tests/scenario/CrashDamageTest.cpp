@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "damage/GlassDO.h"
 #include "damage/VehicleDamageController.h"
 #include "engine/core/MeshFilter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/MeshRenderer.h"
 #include "support/ShippedContent.h"
 #include "vehicles/CarController.h"
 
@@ -154,6 +156,10 @@ TEST_P(BarrierCrash, DentsTheNoseAndRepairPutsItBack) {
     const engine::SceneObject* o = object->FindChild(lamp);
     ASSERT_NE(o, nullptr) << lamp;
     EXPECT_TRUE(o->GetComponent<Zavrin::DamageableObject>()->IsDead()) << lamp;
+    const auto* glass = o->GetComponent<Zavrin::GlassDO>();
+    ASSERT_NE(glass, nullptr) << lamp;
+    EXPECT_EQ(o->GetComponent<engine::MeshRenderer>()->MaterialFor(0), glass->BrokenGlassMaterial.Get())
+        << lamp << " shows its broken lens";
   }
   for (const char* lamp : {"Brake Light L", "Brake Light R"}) {
     const engine::SceneObject* o = object->FindChild(lamp);
@@ -197,6 +203,12 @@ TEST_P(BarrierCrash, DentsTheNoseAndRepairPutsItBack) {
     EXPECT_EQ(entry.DamageableObject.Get()->HealthPercent(), 1)
         << entry.DamageableObject.Get()->Owner().Name();
   EXPECT_LT(engineHealth, car->EngineDamageableObject.Get()->Health);
+  for (const char* lamp : {"Headlight L", "Headlight R"}) {
+    const engine::SceneObject* o = object->FindChild(lamp);
+    EXPECT_EQ(o->GetComponent<engine::MeshRenderer>()->MaterialFor(0),
+              o->GetComponent<Zavrin::GlassDO>()->DefaultGlassMaterial())
+        << lamp << " whole again";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, BarrierCrash, ::testing::Values(Crash{"At50", 50}, Crash{"At120", 120}),

@@ -210,7 +210,13 @@ Json CarTemplate::Template() const {
         part.kind == PartKind::Glass || part.kind == PartKind::Lamp || part.kind == PartKind::Interior;
     o["components"] = Renderer(folder + part.file, part.materials, !small);
     if (part.kind == PartKind::Lamp) {
-      o["components"].push_back(Component("DamageableObject", Json{{"Health", Num(values_.lampHealth)}}));
+      // A lamp is glass too: broken, it shows its cracked lens and ticks as it goes.
+      Json lamp = Json::object();
+      lamp["Health"] = Num(values_.lampHealth);
+      if (!part.brokenMaterial.empty()) lamp["BrokenGlassMaterial"] = part.brokenMaterial;
+      lamp["GlassMaterialIndex"] = 0;
+      lamp["SoundShardsType"] = "Easy";
+      o["components"].push_back(Component("GlassDO", lamp));
     } else if (part.kind == PartKind::Panel) {
       o["components"].push_back(PanelCollider(folder + part.file));
       o["components"].push_back(Detachable(part));

@@ -5,6 +5,7 @@
 // R = 3 m / 50 and gives a part at distance d the damage m x (1 - d^2 / R^2) x 0.6 (linear fall-off).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -281,19 +282,20 @@ TEST_F(VehicleDamage, CollidersFollowTheDentedMeshes) {
 // Collisions are dropped while more records than MaxDamageQueueCount wait; each step handles at
 // most MaxContactPoints of them.
 TEST_F(VehicleDamage, QueueCapAndRecordsPerStep) {
-  Build([](test::DamageFixture& f) { f.damage->MaxDamageQueueCount = 5; });
+  Build([](test::DamageFixture& f) { f.damage->MaxDamageQueueCount = 6; });
   const engine::Collision push = Report({0, 0, -0.5f}, {0, 0, 5000}, {0, 0.5f, 2}, {0, 0, -1}, 3);
   damage->OnCollision(push, true);
   damage->OnCollision(push, true);
-  EXPECT_EQ(damage->DamageQueue.Count(), 6u);
-  damage->OnCollision(push, true);  // 6 waiting > 5: dropped, not scored
-  EXPECT_EQ(damage->DamageQueue.Count(), 6u);
-  EXPECT_EQ(damage->bonus, 2);
-  ctx.Step();
-  EXPECT_EQ(damage->DamageQueue.Count(), 3u);
-  damage->OnCollision(push, true);  // 3 waiting: taken again
-  EXPECT_EQ(damage->DamageQueue.Count(), 6u);
+  damage->OnCollision(push, true);  // 6 waiting is not more than 6: taken
+  EXPECT_EQ(damage->DamageQueue.Count(), 9u);
+  damage->OnCollision(push, true);  // 9 waiting: dropped, not scored
+  EXPECT_EQ(damage->DamageQueue.Count(), 9u);
   EXPECT_EQ(damage->bonus, 3);
+  ctx.Step();
+  EXPECT_EQ(damage->DamageQueue.Count(), 6u) << "three records a step";
+  damage->OnCollision(push, true);
+  EXPECT_EQ(damage->DamageQueue.Count(), 9u);
+  EXPECT_EQ(damage->bonus, 4);
 }
 
 // A dent pushes the vertices near the hit inwards along the hit, by force x 0.6 x 0.01 x
@@ -322,15 +324,36 @@ TEST_F(VehicleDamage, DentsMoveNearVerticesInwards) {
     }
     const float radius = 3 * 40 / 50.0f;
     const auto& initial = damage->DamageableMeshes[0].InitialVerts;
+    // The noise factor of each dented vertex: its shift over the shift the fall-off alone gives.
+    float lowest = 10, highest = 0, sum = 0;
+    int dented = 0;
     for (size_t i = 0; i < initial.size(); ++i) {
       const float d = (initial[i] - front).Magnitude();
       const Vector3 shift = Verts()[i] - initial[i];
       if (d >= radius) {
         EXPECT_EQ(shift, Vector3::Zero()) << i;
-      } else {
-        EXPECT_LE(shift.z, 0) << i;
-        EXPECT_EQ(shift.x, 0) << i;
+        continue;
       }
+      EXPECT_LE(shift.z, 0) << i;
+      EXPECT_EQ(shift.x, 0) << i;
+      const float c = 1 - d * d / (radius * radius);
+      if (c < 0.05f) continue;
+      const float factor = -shift.z / (full * c);
+      lowest = std::min(lowest, factor);
+      highest = std::max(highest, factor);
+      sum += factor;
+      ++dented;
+    }
+    ASSERT_GT(dented, 50);
+    if (noise) {
+      // Perlin noise in 0..1 plus a half: factors in 0.5..1.5 around 1.
+      EXPECT_GE(lowest, 0.5f - 1e-4f);
+      EXPECT_LE(highest, 1.5f + 1e-4f);
+      EXPECT_GT(highest - lowest, 0.2f);
+      EXPECT_NEAR(sum / dented, 1, 0.15f);
+    } else {
+      EXPECT_NEAR(lowest, 1, 1e-3f);
+      EXPECT_NEAR(highest, 1, 1e-3f);
     }
     EXPECT_LT(DrawnBody()->GetBounds().Max().z, 2);
   }
@@ -406,6 +429,106 @@ TEST_F(VehicleDamage, PartDestroyedBetweenRecordsIsSkipped) {
   EXPECT_LT(wheel->Health, 100);
   EXPECT_NE(wheelObject->LocalPosition(), wheel->InitialPos);
   for (const Vector3& v : Verts()) ASSERT_TRUE(std::isfinite(v.x + v.y + v.z));
+}
+
+}  // namespace
+
+namespace {
+
+using engine::Vector3;
+
+class VehicleDamageSetup : public test::DamageFixture {};
+
+// Meshes strictly below an ignored node are left out, the node's own mesh is not; listed meshes are
+// left out; inactive objects count only as movable parts.
+TEST_F(VehicleDamageSetup, WhatIsCollectedAtStart) {
+  engine::MeshFilter *own = nullptr, *below = nullptr, *listed = nullptr;
+  Zavrin::MoveableDO* parked = nullptr;
+  Build([&](test::DamageFixture& f) {
+    engine::SceneObject* node = f.ctx.Create("Ignored", f.car);
+    own = node->AddComponent<engine::MeshFilter>();
+    own->SetSharedMesh(f.AddMesh(Lattice(0.5f)));
+    engine::SceneObject* child = f.ctx.Create("Tyre", node);
+    below = child->AddComponent<engine::MeshFilter>();
+    below->SetSharedMesh(f.AddMesh(Lattice(0.5f)));
+    engine::SceneObject* other = f.ctx.Create("Listed", f.car);
+    listed = other->AddComponent<engine::MeshFilter>();
+    listed->SetSharedMesh(f.AddMesh(Lattice(0.5f)));
+    f.damage->IgnoreFindInChildsMeshesAndColliders = {node};
+    f.damage->IgnoreDeformMeshes = {listed};
+    engine::SceneObject* spare = f.ctx.Create("Spare", f.car);
+    parked = spare->AddComponent<Zavrin::MoveableDO>();
+    spare->SetActive(false);
+  });
+  std::vector<const engine::SceneObject*> nodes;
+  for (const auto& record : damage->DamageableMeshes) nodes.push_back(record.Node.Get());
+  EXPECT_EQ(nodes, (std::vector<const engine::SceneObject*>{body, &own->Owner()}));
+  EXPECT_FALSE(below->HasOwnCopy()) << "never asked for its mesh";
+  EXPECT_FALSE(listed->HasOwnCopy());
+  EXPECT_EQ(damage->MoveObjects.size(), 2u) << "the wheel and the inactive spare";
+  EXPECT_EQ(damage->MoveObjects.back().Get(), parked);
+  EXPECT_EQ(damage->DamageableObjects.size(), 2u) << "the engine and the wheel, active ones only";
+  EXPECT_NEAR(damage->LocalCenterPoint.y, 0.5f, 1e-4f);
+  EXPECT_EQ(damage->InitialMass, 1000);
+}
+
+// The debug switch logs each damaging collision's measure and keeps the last contacts in a ring.
+TEST_F(VehicleDamageSetup, DebugLogAndContactRing) {
+  Build([](test::DamageFixture& f) { f.damage->EnableLogAndGizmo = true; });
+  damage->OnCollision(Report({0, 0, -5}, {}, {0, 0.5f, 2}, {0, 0, -1}), false);
+  EXPECT_TRUE(ctx.log.Contains("relativeVelocity 5"));
+  damage->OnCollision(Report({0, 0, -0.5f}, {0, 0, 7000}, {0, 0.5f, 2}, {0, 0, -1}), true);
+  EXPECT_TRUE(ctx.log.Contains("impuls 7"));
+  EXPECT_EQ(damage->DebugContacts()[0].force, Vector3(0, 0, -5));
+  EXPECT_NEAR(damage->DebugContacts()[1].force.z, -7, 1e-5f) << "turned into the body";
+  EXPECT_NEAR(damage->DebugContacts()[1].normal.z, -1, 1e-6f);
+  for (int i = 0; i < Zavrin::VehicleDamageController::kDebugContacts; ++i)
+    damage->OnCollision(Report({0, 0, -3}, {}, {0, 0.5f, 2}, {0, 0, -1}), false);
+  EXPECT_EQ(damage->DebugContacts()[1].force, Vector3(0, 0, -3)) << "the ring wrapped round";
+}
+
+// CopySettings takes the tuning and a copy of the restore curve's keys, nothing else.
+TEST_F(VehicleDamageSetup, CopySettingsTakesTheTuningOnly) {
+  Build();
+  Zavrin::VehicleDamageController other;
+  other.DamageFactor = 2;
+  other.MaxCollisionMagnitude = 30;
+  other.MaxImpulseMagnitude = 20;
+  other.MaxDeformRadiusInMaxMag = 4;
+  other.DeformMultiplier = 0.7f;
+  other.DamageDistanceCurve = engine::AnimationCurve::Linear(0, 0.5f, 1, 0);
+  other.MaxContactPoints = 5;
+  other.MaxDamageQueueCount = 50;
+  other.UseNoise = false;
+  other.NoiseSize = 3;
+  other.CalculateNormals = false;
+  other.MoveCarWhileRestoring = false;
+  other.SmoothMeshRestore = true;
+  other.SmoothRestoreSpeed = 5;
+  other.SmoothRestoreCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+  other.EnableLogAndGizmo = true;
+  other.IgnoreDeformMeshes = {body->GetComponent<engine::MeshFilter>()};
+  damage->CopySettings(other);
+  EXPECT_EQ(damage->DamageFactor, 2);
+  EXPECT_EQ(damage->MaxCollisionMagnitude, 30);
+  EXPECT_EQ(damage->MaxImpulseMagnitude, 20);
+  EXPECT_EQ(damage->MaxDeformRadiusInMaxMag, 4);
+  EXPECT_EQ(damage->DeformMultiplier, 0.7f);
+  EXPECT_EQ(damage->DamageDistanceCurve.Evaluate(0), 0.5f);
+  EXPECT_EQ(damage->MaxContactPoints, 5);
+  EXPECT_EQ(damage->MaxDamageQueueCount, 50);
+  EXPECT_FALSE(damage->UseNoise);
+  EXPECT_EQ(damage->NoiseSize, 3);
+  EXPECT_FALSE(damage->CalculateNormals);
+  EXPECT_FALSE(damage->MoveCarWhileRestoring);
+  EXPECT_TRUE(damage->SmoothMeshRestore);
+  EXPECT_EQ(damage->SmoothRestoreSpeed, 5);
+  EXPECT_EQ(damage->SmoothRestoreCurve.Evaluate(0.5f), 0.5f);
+  other.SmoothRestoreCurve.MoveKey(1, engine::Keyframe(1, 3));
+  EXPECT_EQ(damage->SmoothRestoreCurve.Evaluate(1), 1) << "its own keys, not the other's";
+  EXPECT_FALSE(damage->EnableLogAndGizmo);
+  EXPECT_TRUE(damage->IgnoreDeformMeshes.empty());
+  EXPECT_EQ(damage->DamageableMeshes.size(), 1u);
 }
 
 }  // namespace
