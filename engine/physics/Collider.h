@@ -58,6 +58,9 @@ class Collider : public Component {
   // Triangle meshes: only static or kinematic objects may use them.
   virtual bool IsConcave() const { return false; }
   virtual bool IsController() const { return false; }
+  // Brings an outdated shape up to date without replacing it (same topology, same scale), so the body
+  // keeps its compound, mass properties and contacts. False when only a full rebuild will do.
+  virtual bool UpdateShapeInPlace(btCollisionShape& /*shape*/) { return false; }
 
  private:
   friend class PhysicsWorld;

@@ -116,6 +116,7 @@ class PhysicsWorld : public RuntimeSystem {
   void ApplyBodyFields(RigidBody& body);
   void Attach(Collider& collider);
   void BuildShape(Collider& collider);
+  void RefitShape(Collider& collider);
   void MakeStandalone(Collider& collider);
   void DropStandalone(Collider& collider);
   void DetachFromBody(Collider& collider);

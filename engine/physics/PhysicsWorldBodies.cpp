@@ -429,6 +429,20 @@ void PhysicsWorld::Flush() {
   bt_->retired.clear();
 }
 
+void PhysicsWorld::RefitShape(Collider& c) {
+  // The shape's points moved in place: only the boxes around it need to follow.
+  if (c.body_ && !c.builtTrigger_ && c.childIndex_ >= 0 && c.body_->shape_) {
+    auto* compound = static_cast<btCompoundShape*>(c.body_->shape_.get());
+    if (c.childIndex_ < compound->getNumChildShapes() &&
+        compound->getChildShape(c.childIndex_) == c.shape_.get()) {
+      compound->updateChildTransform(c.childIndex_, compound->getChildTransform(c.childIndex_), true);
+      if (c.body_->body_ && c.body_->body_->isInWorld()) bt_->world.updateSingleAabb(c.body_->body_.get());
+    }
+  } else if (c.object_ && c.object_->getBroadphaseHandle()) {
+    bt_->world.updateSingleAabb(c.object_.get());
+  }
+}
+
 void PhysicsWorld::PollChanges() {
   // Objects that moved to another scene move to its world.
   static thread_local std::vector<Component*> moved;
@@ -441,7 +455,15 @@ void PhysicsWorld::PollChanges() {
     if (!c->shape_ && !c->needsShape_) {
       if (c->ShapeOutdated()) c->needsShape_ = true;
     } else if (c->shape_) {
-      if (c->ShapeOutdated() || c->Owner().LossyScale() != c->builtScale_) c->needsShape_ = true;
+      const bool scaled = c->Owner().LossyScale() != c->builtScale_;
+      if (scaled) {
+        c->needsShape_ = true;
+      } else if (c->ShapeOutdated()) {
+        if (c->UpdateShapeInPlace(*c->shape_))
+          RefitShape(*c);
+        else
+          c->needsShape_ = true;
+      }
     }
     const bool trigger = c->isTrigger && !c->IsController();
     if (trigger != c->builtTrigger_ || c->Owner().Layer() != c->layer_) c->needsAttach_ = true;

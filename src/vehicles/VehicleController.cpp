@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "damage/VehicleDamageController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
@@ -302,6 +303,10 @@ void VehicleController::ResetVehicle() {
 
 void VehicleController::RestoreVehicle() {
   // Repair lives in the damage controller; a vehicle without one has nothing to restore.
+  if (VehicleDamageController* damage = GetComponent<VehicleDamageController>()) {
+    damage->RestoreCar();
+    return;
+  }
   engine::log::ErrorText("VehicleDamageController component not found");
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "damage/IDamageVehicle.h"
 #include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -22,7 +23,7 @@ namespace Zavrin {
 // The root of every vehicle (car, motorbike, trailer): its rigid body and wheels, its size measured
 // once, the trigger box computer drivers see it by, and the speed, drift angle and grounded state
 // derived every physics step.
-class VehicleController : public engine::Component {
+class VehicleController : public engine::Component, public IDamageVehicle {
  public:
   bool ShowBoundsGizmo = false;
   std::string VehicleName;
@@ -39,6 +40,7 @@ class VehicleController : public engine::Component {
 
   bool IsPlayerVehicle = false;  // set and cleared by the player controller
   bool IsLocalVehicle = true;    // simulated on this device
+  bool DamageIsLocalVehicle() const override { return IsLocalVehicle; }
   float LastCheckVisibleTime = 0;
   bool _VehicleIsVisible = false;
 

@@ -24,6 +24,138 @@ Json Renderer(const std::string& mesh, const std::vector<std::string>& m, bool c
 
 const char* kWheelNames[4] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
 
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Where a panel feels a hit: the middle of its mesh box and the middle of each face of it, so a blow
+// anywhere on a long bumper or a wide bonnet reaches it, not only one at its hinge.
+Json CheckPoints(const engine::Mesh& mesh) {
+  Vector3 lo = mesh.Vertices().front(), hi = lo;
+  for (const Vector3& v : mesh.Vertices()) {
+    lo = Vector3::Min(lo, v);
+    hi = Vector3::Max(hi, v);
+  }
+  const Vector3 c = (lo + hi) * 0.5f;
+  Json points = Json::array({Vec(c)});
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const float end : {lo[axis], hi[axis]}) {
+      Vector3 q = c;
+      q[axis] = end;
+      points.push_back(Vec(q));
+    }
+  }
+  return points;
+}
+
+// How a panel comes loose, swings and tears off. Masses are real panels'; the force to shake one
+// loose is summed over its check points, so a 50 km/h hit on its face is enough for the bumper
+// and bonnet and a door needs a harder or a second blow.
+Json Detachable(const CarPart& part) {
+  struct Kind {
+    float mass, looseForce, breakForce;
+  };
+  Kind k{12, 20, 3000};
+  if (StartsWith(part.name, "Bumper"))
+    k = {6, 12, 1500};
+  else if (part.name == "Bonnet")
+    k = {14, 16, 3000};
+  else if (StartsWith(part.name, "Door") || part.name == "Sliding Door")
+    k = {20, 40, 5000};
+  Json joint = Json::object();
+  joint["hingeAnchor"] = Vec({0, 0, 0});  // the panel's origin is its hinge point
+  if (part.sliding) {
+    // Off its runners it hangs from its front edge like a door.
+    joint["hingeAxis"] = Vec({0, part.position.x < 0 ? 1.0f : -1.0f, 0});
+    joint["maxLimit"] = Num(25);
+  } else {
+    joint["hingeAxis"] = Vec(part.axis);
+    joint["minLimit"] = Num(part.minAngle);
+    joint["maxLimit"] = Num(part.maxAngle);
+  }
+  joint["useLimits"] = true;
+  joint["bounciness"] = Num(0.2);
+  joint["useSpring"] = true;
+  joint["springDamper"] = Num(2);
+  if (part.name == "Bonnet" || StartsWith(part.name, "Bumper")) {
+    // Shaken loose on a car still doing 90 km/h or more, it goes at once: a hit that fast tears the
+    // bonnet or the bumper off, one at town speed leaves it hanging. The wind under a loose bonnet
+    // lifts it towards the windscreen.
+    const bool bonnet = part.name == "Bonnet";
+    joint["UseDetachSpeed"] = true;
+    joint["springTargetPosition"] = Num(5);
+    joint["springTargetPositionMaxSpeed"] = Num(bonnet ? part.maxAngle : 5);
+    joint["springForce"] = Num(5);
+    joint["springForceMaxSpeed"] = Num(bonnet ? 60 : 5);
+    joint["maxDetachSpeed"] = Num(25);
+    joint["carDirection"] = part.name == "Bumper Rear" ? -1 : 1;
+    joint["DetachTime"] = Num(0);
+  } else if (StartsWith(part.name, "Door")) {
+    // Hinged at the front: driving pushes a loose door shut, reversing fast swings it open and off.
+    joint["UseDetachSpeed"] = true;
+    joint["springTargetPosition"] = Num(10);
+    joint["springTargetPositionMaxSpeed"] = Num(part.maxAngle);
+    joint["springForce"] = Num(10);
+    joint["springForceMaxSpeed"] = Num(80);
+    joint["maxDetachSpeed"] = Num(12);
+    joint["carDirection"] = -1;
+    joint["DetachTime"] = Num(1.5);
+  } else {
+    joint["springTargetPosition"] = Num(10);
+    joint["springForce"] = Num(5);
+  }
+  Json fields = Json::object();
+  fields["Mass"] = Num(k.mass);
+  fields["AngularDrag"] = Num(0.5);
+  fields["LooseForce"] = Num(k.looseForce);
+  fields["BreakForce"] = Num(k.breakForce);
+  fields["Joints"] = Json::array({joint});
+  fields["DamageCheckPoints"] = CheckPoints(*part.mesh);
+  fields["UseLoseHealth"] = true;
+  return Component("DetachableObject", fields);
+}
+
+// A panel's own collision shape: off while it is part of the car (the hulls stand for the body),
+// switched on when it falls off.
+Json PanelCollider(const std::string& mesh) {
+  Json c = Component("MeshCollider", Json{{"sharedMesh", mesh}, {"convex", true}});
+  c["enabled"] = false;
+  return c;
+}
+
+// The windscreen and rear window are laminated and crunch; the side windows burst.
+Json Glass(const CarPart& part, const std::string& shardsId) {
+  const bool big = part.name == "Windscreen" || part.name == "Rear Window";
+  Json fields = Json::object();
+  fields["Health"] = Num(big ? 60 : 30);
+  fields["BrokenGlassMaterial"] = part.brokenMaterial;
+  fields["ShardsParticles"] = Json{{"ref", shardsId}, {"component", "ParticleSystem"}};
+  fields["GlassMaterialIndex"] = 0;
+  fields["SoundShardsType"] = big ? "Hard" : "Medium";
+  return Component("GlassDO", fields);
+}
+
+// A short burst of glass crumbs falling from the window, seeded per window so no two look alike.
+Json Shards(const std::string& id, uint32_t seed) {
+  Json fields = Json::object();
+  fields["playOnStart"] = false;
+  fields["looping"] = false;
+  fields["duration"] = Num(0.15);
+  fields["emissionRate"] = Num(300);
+  fields["startLifetime"] = Num(1.2);
+  fields["startSpeed"] = Num(2.5);
+  fields["startSize"] = Num(0.035);
+  fields["startColor"] = Json::array({0.85, 0.92, 0.95, 0.9});
+  fields["coneAngle"] = Num(160);
+  fields["gravityModifier"] = Num(1);
+  fields["drag"] = Num(0.4);
+  fields["endSizeScale"] = Num(0.8);
+  fields["endAlpha"] = Num(0.3);
+  fields["maxParticles"] = 64;
+  fields["seed"] = seed;
+  Json o = Object("Shards", id, {0, 0, 0});
+  o["components"] = Json::array({Component("ParticleSystem", fields)});
+  return o;
+}
+
 }  // namespace
 
 float CarTemplate::WheelObjectY(bool front) const {
@@ -51,13 +183,25 @@ Json CarTemplate::Template() const {
   car["COM"] = Ref("com");
   car["BaseViews"] = Json::array({Json{{"ref", "body"}, {"component", "MeshRenderer"}}});
   car["FirstPersonCameraPos"] = Ref("eye");
+  car["EngineDamageableObject"] = Ref("engine");
   DesignerValues::Merge(car, values_.carController);
   components.push_back(Component("CarController", car));
+  Json damage = values_.damage;
+  // The wheels move as parts; their tyres and hubs are never dented.
+  Json keepWhole = Json::array();
+  for (const char* w : kWheelNames) keepWhole.push_back(Ref(w));
+  damage["IgnoreFindInChildsMeshesAndColliders"] = keepWhole;
+  components.push_back(Component("VehicleDamageController", damage));
   root["components"] = components;
 
   Json children = Json::array();
   children.push_back(Object("COM", "com", model_.CentreOfMass()));
   children.push_back(Object("First Person Camera", "eye", model_.EyePoint()));
+  // The engine's health sits between the front wheels, where a frontal hit reaches it first.
+  Json engineObject = Object("Engine", "engine", {0, p.wheelRadius + 0.25f, p.wheelbase * 0.5f + 0.15f});
+  engineObject["components"] =
+      Json::array({Component("DamageableObject", Json{{"Health", Num(values_.engineHealth)}})});
+  children.push_back(engineObject);
   for (const CarPart& part : model_.Parts()) {
     if (part.kind == PartKind::Collision || part.kind == PartKind::Wheel || part.kind == PartKind::Hub)
       continue;
@@ -65,6 +209,22 @@ Json CarTemplate::Template() const {
     const bool small =
         part.kind == PartKind::Glass || part.kind == PartKind::Lamp || part.kind == PartKind::Interior;
     o["components"] = Renderer(folder + part.file, part.materials, !small);
+    if (part.kind == PartKind::Lamp) {
+      // A lamp is glass too: broken, it shows its cracked lens and ticks as it goes.
+      Json lamp = Json::object();
+      lamp["Health"] = Num(values_.lampHealth);
+      if (!part.brokenMaterial.empty()) lamp["BrokenGlassMaterial"] = part.brokenMaterial;
+      lamp["GlassMaterialIndex"] = 0;
+      lamp["SoundShardsType"] = "Easy";
+      o["components"].push_back(Component("GlassDO", lamp));
+    } else if (part.kind == PartKind::Panel) {
+      o["components"].push_back(PanelCollider(folder + part.file));
+      o["components"].push_back(Detachable(part));
+    } else if (part.kind == PartKind::Glass) {
+      const std::string shardsId = part.name + " shards";
+      o["components"].push_back(Glass(part, shardsId));
+      o["children"] = Json::array({Shards(shardsId, static_cast<uint32_t>(children.size()) + 1)});
+    }
     children.push_back(o);
   }
 

@@ -37,6 +37,25 @@ float Number(const engine::Json& json, const char* key, float fallback) {
 
 }  // namespace
 
+engine::Json DesignerValues::DefaultDamage() {
+  // A 50 km/h barrier hit (13.9 m/s) dents within 1.2 m of it, a 120 km/h one (33 m/s) within 2.9 m
+  // and more than twice as deep; the engine behind the nose loses a little at 50 and a lot at 120. The
+  // fall-off over (distance / radius)^2 is (1 - x)^2: a dent with a crease in the middle that fades smoothly
+  // into the undamaged skin.
+  engine::Json d = engine::Json::object();
+  d["DamageFactor"] = 1;
+  d["MaxCollisionMagnitude"] = 40;
+  d["MaxImpulseMagnitude"] = 35;
+  d["MaxDeformRadiusInMaxMag"] = 3.5;
+  d["DeformMultiplier"] = 0.5;
+  d["DamageDistanceCurve"] =
+      engine::Json::array({engine::Json::array({0, 1, 0, -2}), engine::Json::array({1, 0, 0, 0})});
+  d["MaxContactPoints"] = 3;
+  d["MaxDamageQueueCount"] = 200;
+  d["NoiseSize"] = 10;
+  return d;
+}
+
 void DesignerValues::Merge(engine::Json& base, const engine::Json& over) {
   if (!base.is_object() || !over.is_object()) {
     base = over;
@@ -112,6 +131,8 @@ bool DesignerValues::ApplyTuning(const engine::Json& tuning, std::string& error)
       Merge(rigidBody, it.value());
     } else if (key == "CarController") {
       Merge(carController, it.value());
+    } else if (key == "VehicleDamageController") {
+      Merge(damage, it.value());
     } else if (key == "FrontWheels" || key == "RearWheels") {
       const bool front = key == "FrontWheels";
       for (auto c = it.value().begin(); c != it.value().end(); ++c) {

@@ -16,6 +16,13 @@ class DesignerValues {
   engine::Json carController = engine::Json::object();  // without the scene references
   engine::Json frontWheel = engine::Json::object(), frontCollider = engine::Json::object();
   engine::Json rearWheel = engine::Json::object(), rearCollider = engine::Json::object();
+  // Crash damage: how hard the body dents and how far a dent spreads. A tuning file may override
+  // any field under "VehicleDamageController".
+  engine::Json damage = DefaultDamage();
+  float engineHealth = 100;
+  float lampHealth = 1.25f;  // glass: a nudge leaves it, a 50 km/h hit breaks it
+
+  static engine::Json DefaultDamage();
 
   // From a car template (TestCar.json): the root's RigidBody and CarController fields, and the
   // Wheel and WheelCollider fields of its "Wheel FL" and "Wheel RL"; references are left out.
