@@ -18,6 +18,9 @@
 namespace engine {
 namespace {
 
+// The cosine of the steepest contact a wheel takes as ground (45 degrees from its suspension axis).
+constexpr btScalar kSteepestRoad = 0.7071f;
+
 using bt::FromBt;
 using bt::ToBt;
 
@@ -377,11 +380,15 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
         }
       }
       if (fraction > 1 || fraction >= best) continue;
+      if (normal.dot(up) < 0) normal = -normal;
+      normal.normalize();
+      // A touch steeper than this is a wall's face or a top edge the tyre rubs, not road: taken as
+      // road it would lift the wheel up the wall and the tyre's grip would drive it higher.
+      if (normal.dot(up) < kSteepestRoad) continue;
       best = fraction;
       s.hasContact = true;
       s.contactPoint = FromBt(point);
-      if (normal.dot(up) < 0) normal = -normal;
-      s.contactNormal = FromBt(normal.normalized());
+      s.contactNormal = FromBt(normal);
       const btRigidBody* ground = btRigidBody::upcast(c);
       // Static things do not move (a kinematic body is flagged static too, and does).
       s.groundVelocity =

@@ -16,6 +16,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/EngineTypes.h"
@@ -230,7 +231,12 @@ TEST(TrackScenes, RaceSurfacesLieWhereTheCircuitPutsThem) {
   EXPECT_EQ(s.Below(-250, 0), s.ctx.Scene().Find("Ground Plane"));
   const Vector3 wall = all[0].Position() +
                        all[0].Right() * (half + static_cast<float>(trackgen::RaceTrack::kRunoffWidth) + 0.5f);
-  EXPECT_EQ(s.Below(wall.x, wall.z), s.ctx.Scene().Find("Barriers"));
+  // What a car meets there is one of the solid boxes the rendered barrier carries.
+  const engine::SceneObject* barrier = s.Below(wall.x, wall.z);
+  ASSERT_NE(barrier, nullptr);
+  EXPECT_EQ(barrier->Parent(), s.ctx.Scene().Find("Barriers"));
+  EXPECT_EQ(s.ctx.Scene().Find("Barriers")->GetComponent<engine::MeshCollider>(), nullptr)
+      << "the rendered skin has a collider of its own";
 }
 
 TEST(TrackScenes, FreeRoamTerrainBandsAndMovingPlatform) {
