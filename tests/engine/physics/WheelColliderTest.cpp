@@ -55,6 +55,33 @@ TEST_F(WheelColliderTest, SettlesFromADropAtTheTargetCompressionWithoutJitter) {
   }
 }
 
+// A low wall along the car's right: its top edge is within a tyre's radius of the right wheels'
+// casts, which touch it 53 degrees off the suspension axis, 5 cm above where they rest. A wall's
+// edge is not road: the right wheels stand on the floor as the left ones do, and the car stays level.
+TEST_F(WheelColliderTest, AWallsTopEdgeBesideTheTyreIsNotTakenAsGround) {
+  Floor();
+  auto v = Vehicle({0, test::kTestVehicleRideHeight, 0});
+  ctx.Simulate(1);
+  const float r = v.wheels[1]->radius;
+  Vector3 centre;
+  Quaternion turn;
+  v.wheels[1]->GetWorldPose(centre, turn);
+  // The cast's sphere first meets the edge with its centre 0.6 r above it and 0.8 r beside it.
+  const float edgeY = centre.y + 0.05f - 0.6f * r, faceX = centre.x + 0.8f * r;
+  auto* wall = ctx.Create("wall");
+  wall->SetPosition({faceX + 1, edgeY / 2, 0});
+  wall->AddComponent<engine::BoxCollider>()->size = {2, edgeY, 10};
+  ctx.Simulate(2);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    engine::WheelHit hit;
+    ASSERT_TRUE(v.wheels[i]->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider->Owner().Name(), "floor");
+    EXPECT_GT(hit.normal.y, 0.99f);
+  }
+  EXPECT_GT(v.root->Up().y, std::cos(0.5f * 3.14159265f / 180.0f)) << "the car leans off the wall";
+}
+
 TEST_F(WheelColliderTest, BrakedCarStandsOnA15DegreeSlope) {
   Floor(-15);  // rises towards +z
   const Quaternion up15 = Quaternion::AngleAxis(-15, Vector3::Right());
