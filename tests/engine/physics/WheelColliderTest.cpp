@@ -1,6 +1,7 @@
 // The wheel collider on a real physics world: settling, holding, rolling, braking, stepping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -56,8 +57,8 @@ TEST_F(WheelColliderTest, SettlesFromADropAtTheTargetCompressionWithoutJitter) {
 }
 
 // A low wall along the car's right: its top edge is within a tyre's radius of the right wheels'
-// casts, which touch it 53 degrees off the suspension axis, 5 cm above where they rest. A wall's
-// edge is not road: the right wheels stand on the floor as the left ones do, and the car stays level.
+// casts, which touch it 53 degrees off level, 5 cm above where they rest. A wall's edge is not road:
+// the right wheels stand on the floor as the left ones do, and the car stays level.
 TEST_F(WheelColliderTest, AWallsTopEdgeBesideTheTyreIsNotTakenAsGround) {
   Floor();
   auto v = Vehicle({0, test::kTestVehicleRideHeight, 0});
@@ -80,6 +81,35 @@ TEST_F(WheelColliderTest, AWallsTopEdgeBesideTheTyreIsNotTakenAsGround) {
     EXPECT_GT(hit.normal.y, 0.99f);
   }
   EXPECT_GT(v.root->Up().y, std::cos(0.5f * 3.14159265f / 180.0f)) << "the car leans off the wall";
+}
+
+// Leant over 50 degrees, as a bike in a fast corner, the low wheels meet level ground 50 degrees
+// off their suspension axis: that is road, only a surface steeper than 45 degrees from level is not.
+TEST_F(WheelColliderTest, WheelsLeantOverStillStandOnLevelGround) {
+  auto v = Vehicle({0, 5, 0}, Quaternion::AngleAxis(50, Vector3::Forward()));
+  v.body->useGravity = false;
+  ctx.Step();
+  // The floor's top 5 cm above the bottom of the lowest wheel at full droop.
+  float bottom = 1e9f;
+  for (auto* w : v.wheels) {
+    Vector3 centre;
+    Quaternion turn;
+    w->GetWorldPose(centre, turn);
+    bottom = std::min(bottom, centre.y - w->radius);
+  }
+  auto* o = ctx.Create("floor");
+  o->SetPosition({0, bottom + 0.05f - 0.5f, 0});
+  o->AddComponent<engine::BoxCollider>()->size = {400, 1, 2000};
+  v.body->useGravity = true;
+  ctx.Step();
+  int grounded = 0;
+  for (auto* w : v.wheels) {
+    engine::WheelHit hit;
+    if (!w->GetGroundHit(hit)) continue;
+    ++grounded;
+    EXPECT_GT(hit.normal.y, 0.99f);
+  }
+  EXPECT_EQ(grounded, 2) << "the two low wheels";
 }
 
 TEST_F(WheelColliderTest, BrakedCarStandsOnA15DegreeSlope) {
