@@ -192,6 +192,10 @@ PhysicsWorld::Bullet::Bullet() {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   broadphase.m_deferedcollide = true;
   queries.m_deferedcollide = true;
+  // Only what is awake has its box brought up to date in a step. Static colliders sleep and are
+  // updated when code moves them (SyncStandalone): refreshing every one of them in every step kept
+  // them all among the broad phase's moving leaves, paired against each other again each step.
+  world.setForceUpdateAllAabbs(false);
   queries.getOverlappingPairCache()->setOverlapFilterCallback(&noPairs);
   gContactAddedCallback = &OnContactAdded;
   gCompoundChildShapePairCallback = &ChildPairAllowed;

@@ -81,7 +81,8 @@ class VehicleWheelSolver {
   static constexpr float kHoldDelay = 0.5f;
   static constexpr float kHoldStiffness = 0.2f;  // share of the creep taken back per step while held
   static constexpr float kWheelDamping = 0.25f;
-  static constexpr float kMinSlipSpeed = 1.0f;  // m/s: low-speed denominator of the forward slip
+  static constexpr float kMinSlipSpeed = 1.0f;    // m/s: low-speed denominator of the forward slip
+  static constexpr float kMaxDamperSpeed = 2.0f;  // m/s: the damper pushes no harder beyond it
 
   // `wheels` point at each wheel's own state, which the call updates in place.
   static WheelSolverResult Solve(WheelSolverBody body, std::span<WheelSolverWheel* const> wheels, float dt,

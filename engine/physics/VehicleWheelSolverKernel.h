@@ -237,10 +237,14 @@ template <class F, bool kMayHold = true>
   // The suspension closes as fast as the wheel moves towards the ground: a rate taken from the
   // velocities, so a first touch or a long sub-step gives no spurious kick.
   const F closing = Dot(pv, g.normal);
+  // A damper's valves open at speed: past kMaxDamperSpeed it pushes no harder. Answering the whole
+  // closing speed of a tyre that meets a kerb's edge at speed throws the car into the air.
+  const F damped = lanes::Clamp(closing, Splat<F>(-VehicleWheelSolver::kMaxDamperSpeed),
+                                Splat<F>(VehicleWheelSolver::kMaxDamperSpeed));
   // Nothing pushes where the tyre does not touch, so every force below is zero there.
   const F load = lanes::Keep(
       touching,
-      lanes::Max(Splat<F>(0), g.weightLessRestStep + g.springStep * compression - g.damperStep * closing));
+      lanes::Max(Splat<F>(0), g.weightLessRestStep + g.springStep * compression - g.damperStep * damped));
   const F vx = Dot(pv, g.f);
   const F vy = Dot(pv, g.s);
   const F u = g.omega * g.radius;
@@ -459,10 +463,13 @@ template <class F, int kGroups, bool kMayHold = true>
                    g.up.y * load + g.f.y * forceX + g.s.y * forceY,
                    g.up.z * load + g.f.z * forceX + g.s.z * forceY};
     if (anySpecial && lanes::Any(sc.bottom)) {
+      // The stop is the end of the suspension's travel: it takes the speed along the suspension and
+      // nothing else. Along a tilted contact's normal (a kerb's edge) it would also take the speed
+      // the car drives into the edge with and turn it upwards.
+      const F along = lanes::Min(Dot(PointVelocity(g, body, sc.rn), g.up), Splat<F>(0));
       const F stop = lanes::Keep(
-          sc.bottom, -Dot(PointVelocity(g, body, sc.rn), g.normal) *
-                         EffectiveMass(body.inverseMass, body.inertia, sc.rn, g.normal) * bottomScale);
-      j = {j.x + g.normal.x * stop, j.y + g.normal.y * stop, j.z + g.normal.z * stop};
+          sc.bottom, -along * EffectiveMass(body.inverseMass, body.inertia, sc.rn, g.up) * bottomScale);
+      j = {j.x + g.up.x * stop, j.y + g.up.y * stop, j.z + g.up.z * stop};
     }
     pushed.Add(gi, j, Cross(j, sc.rn));
     if constexpr (Group<F>::kPushesGround)

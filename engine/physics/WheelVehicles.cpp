@@ -18,6 +18,9 @@
 namespace engine {
 namespace {
 
+// The cosine of the steepest contact a wheel takes as ground: 45 degrees.
+constexpr btScalar kSteepestRoad = 0.7071f;
+
 using bt::FromBt;
 using bt::ToBt;
 
@@ -342,6 +345,13 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
       candidateInverse_[c] = candidates_[c]->getWorldTransform().inverse();
   v.dynamicGround = false;
 
+  // Steep is measured both from the suspension axis and from level (against gravity): a wall's
+  // face or edge is steep from both on a car that stands on its wheels, while a bike's wheels keep
+  // level road under them at any lean, and a car on a steep banking keeps the banking.
+  const btVector3 gravity = b->getGravity();
+  const bool weighed = gravity.length2() > 0;
+  const btVector3 level = weighed ? -gravity.normalized() : btVector3(0, 1, 0);
+
   // One sphere cast per wheel, against those candidates only.
   for (size_t i = 0; i < n; ++i) {
     WheelCollider& w = *v.wheels[i];
@@ -401,11 +411,15 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
         }
       }
       if (fraction > 1 || fraction >= best) continue;
+      if (normal.dot(up) < 0) normal = -normal;
+      normal.normalize();
+      // A touch steeper than this is a wall's face or a top edge the tyre rubs, not road: taken as
+      // road it would lift the wheel up the wall and the tyre's grip would drive it higher.
+      if (std::max(normal.dot(up), weighed ? normal.dot(level) : normal.dot(up)) < kSteepestRoad) continue;
       best = fraction;
       s.hasContact = true;
       s.contactPoint = FromBt(point);
-      if (normal.dot(up) < 0) normal = -normal;
-      s.contactNormal = FromBt(normal.normalized());
+      s.contactNormal = FromBt(normal);
       const btRigidBody* ground = btRigidBody::upcast(c);
       // Static things do not move (a kinematic body is flagged static too, and does).
       s.groundVelocity =

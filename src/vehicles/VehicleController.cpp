@@ -1,5 +1,6 @@
 #include "vehicles/VehicleController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "damage/VehicleDamageController.h"
@@ -292,6 +293,7 @@ void VehicleController::ResetVehicle() {
     heading = safeHeading;
   }
   const engine::Quaternion upright = engine::Quaternion::AngleAxis(heading, engine::Vector3::Up());
+  position = ClearOfWalls(position, upright);
   if (rb) {
     rb->SetPosition(position);
     rb->SetRotation(upright);
@@ -299,6 +301,51 @@ void VehicleController::ResetVehicle() {
     self.SetPositionAndRotation(position, upright);
   }
   ActionExtentions::SafeInvoke(AfterResetVehicleAction);
+}
+
+engine::Vector3 VehicleController::ClearOfWalls(engine::Vector3 position,
+                                                const engine::Quaternion& upright) const {
+  // A car reset beside a wall would come down on its top or lean on it: moved out from whatever
+  // stands within its footprint, looked for by rays out from its middle at wheel and waist height
+  // above the ground it comes down on.
+  constexpr float kMargin = 0.2f;
+  constexpr float kHeights[] = {0.3f, 0.8f};
+  constexpr int kPasses = 2;
+  const engine::Vector3 centre = upright * bounds_.center;
+  engine::RaycastHit hits[8];
+  auto nearest = [&](const engine::Vector3& from, const engine::Vector3& direction, float reach) {
+    const int n = engine::Physics::RaycastNonAlloc(from, direction, hits, 8, reach,
+                                                   engine::Physics::kDefaultRaycastLayers,
+                                                   engine::QueryTriggerInteraction::Ignore);
+    float best = reach;
+    for (int i = 0; i < n; ++i)
+      if (hits[i].rigidbody.Get() != rb_.Get()) best = std::min(best, hits[i].distance);
+    return best;
+  };
+  for (int pass = 0; pass < kPasses; ++pass) {
+    engine::Vector3 from = position + centre;
+    const float drop = nearest(from, engine::Vector3::Down(), kGroundSearch);
+    if (drop >= kGroundSearch) return position;
+    const float groundY = from.y - drop;
+    engine::Vector3 push;
+    for (int axis = 0; axis < 2; ++axis) {
+      const engine::Vector3 dir =
+          upright * (axis == 0 ? engine::Vector3::Right() : engine::Vector3::Forward());
+      const float reach = (axis == 0 ? bounds_.extents.x : bounds_.extents.z) + kMargin;
+      float back = 0, on = 0;  // how far into the footprint something stands ahead and behind
+      for (float height : kHeights) {
+        from.y = groundY + height;
+        back = std::max(back, reach - nearest(from, dir, reach));
+        on = std::max(on, reach - nearest(from, dir * -1.0f, reach));
+      }
+      // A gap narrower than the car on this axis: nothing to gain by moving along it.
+      if (back > 0 && on > 0) continue;
+      push = push + dir * (on - back);
+    }
+    if (push.SqrMagnitude() == 0) return position;
+    position = position + push;
+  }
+  return position;
 }
 
 void VehicleController::RestoreVehicle() {

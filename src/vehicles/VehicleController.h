@@ -69,6 +69,8 @@ class VehicleController : public engine::Component, public IDamageVehicle {
   // it, or with no ground under it) is put back on the track instead: at the nearest "Respawn"
   // object, else where it last stood on its wheels.
   virtual void ResetVehicle();
+  // `position` moved out of any wall that stands within the car's footprint there.
+  engine::Vector3 ClearOfWalls(engine::Vector3 position, const engine::Quaternion& upright) const;
   // Below this height a vehicle has left the world: 5 m under the lowest static collider of the
   // scene; minus infinity in a scene without one.
   float KillHeight();

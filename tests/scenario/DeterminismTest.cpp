@@ -26,8 +26,8 @@ using engine::Random;
 using engine::Vector3;
 
 // The golden values: the hash of every output of the runs below, bit for bit.
-constexpr uint64_t kGoldenSolverRun = 0x35c8eb48d3bbfa7f;
-constexpr uint64_t kGoldenDrive = 0xef4c946881108306;
+constexpr uint64_t kGoldenSolverRun = 0xfec1dac590054cd1;
+constexpr uint64_t kGoldenDrive = 0x4e0e53a1b1461f0b;
 
 // FNV-1a over the bits of what is fed in.
 class BitHash {

@@ -13,6 +13,10 @@ namespace cargen {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Rise of the underside beyond the axles (about 17 degrees, a road car's approach angle).
+constexpr double kApproachSlope = 0.3;
+// The hull's floor above the ground, at least, as a share of the wheel's radius.
+constexpr double kFloorShare = 0.65;
 using engine::Vector2;
 using engine::Vector3;
 
@@ -574,6 +578,16 @@ void CarModel::BuildCollision() {
     b.BeginSubMesh();
     std::vector<uint32_t> index;
     const double clampY = p.beltHeight + 0.12;
+    // The underside stands clear of anything the tyres climb. A hull is convex, so it cannot leave
+    // the wheel arches open: at the sills' height its floor would run on under the tyres and meet a
+    // kerb's edge before they do, and the edge throws the car up. So the floor is at least as high
+    // as most of a tyre, and ahead of the front axle and behind the rear one it rises further at the
+    // approach angle, as a bumper's underside does.
+    const double axle = 0.5 * p.wheelbase;
+    const double floor = std::max<double>(p.rideHeight, kFloorShare * p.wheelRadius);
+    const auto underside = [&](double z) {
+      return floor + std::max(0.0, std::fabs(z) - axle) * kApproachSlope;
+    };
     for (int i = 0; i <= kRows; ++i) {
       const double z = zLo + (zHi - zLo) * i / kRows;
       for (int j = 0; j <= kCols; ++j) {
@@ -581,7 +595,7 @@ void CarModel::BuildCollision() {
         Vector3 q = s.Point(phi, z);
         if (lower) {
           q.y = static_cast<float>(std::min<double>(q.y, clampY));
-          if (std::sin(phi) < 0) q.y = std::max(q.y, p.rideHeight);
+          if (std::sin(phi) < 0) q.y = static_cast<float>(std::max<double>(q.y, underside(z)));
         }
         index.push_back(b.Vertex(q, q - Vector3{0, static_cast<float>(s.BeltY(z)), q.z}));
       }
@@ -601,6 +615,46 @@ void CarModel::BuildCollision() {
   };
   hull("Hull Lower", "HullLower.gltf", s.RearZ(), s.FrontZ(), -kPi / 2, 3 * kPi / 2, true);
   hull("Hull Cabin", "HullCabin.gltf", s.DeckZ(), s.WindscreenFootZ(), 0, kPi, false);
+
+  // A band round the body's outline seen from above, a centimetre outside it, from the wheel centres
+  // up to as far above the centre of mass. The body is widest at the belt, well above the centre
+  // of mass, and the wheels have no collider: without the band a wall meets the hull high up and
+  // tips the car over its tyres. The band meets it first, level with the centre of mass, so the push
+  // turns the car about its vertical axis and not over. It has little grip, so it slides along.
+  {
+    constexpr int kSteps = 24;
+    constexpr double kOut = 0.01;
+    const double lo = p.wheelRadius, hi = std::max<double>(2 * com_.y - lo, lo + 0.1);
+    const double mid = 0.5 * (s.FrontZ() + s.RearZ()), half = 0.5 * (s.FrontZ() - s.RearZ());
+    meshkit::MeshBuilder b;
+    b.BeginSubMesh();
+    std::vector<uint32_t> left, right;
+    for (int i = 0; i <= kSteps; ++i) {
+      // Closer together towards the ends, where the outline turns.
+      const double t = std::sin(kPi * (static_cast<double>(i) / kSteps - 0.5));
+      const double z = mid + t * half;
+      const double x = s.HalfWidth(z) + kOut;
+      const float zf = static_cast<float>(mid + t * (half + kOut));
+      for (double y : {lo, hi}) {
+        const float yf = static_cast<float>(y), xf = static_cast<float>(x);
+        left.push_back(b.Vertex({-xf, yf, zf}, {-1, 0, 0}));
+        right.push_back(b.Vertex({xf, yf, zf}, {1, 0, 0}));
+      }
+    }
+    for (size_t i = 0; i + 2 < left.size(); i += 2) {
+      b.Quad(left[i], left[i + 2], left[i + 3], left[i + 1]);
+      b.Quad(right[i], right[i + 1], right[i + 3], right[i + 2]);
+      b.Quad(left[i + 1], left[i + 3], right[i + 3], right[i + 1]);
+      b.Quad(left[i], right[i], right[i + 2], left[i + 2]);
+    }
+    CarPart part;
+    part.name = "Hull Band";
+    part.file = "HullBand.gltf";
+    part.kind = PartKind::Collision;
+    part.friction = 0.2f;
+    part.mesh = b.Finish(p.id + " Hull Band");
+    parts_.push_back(std::move(part));
+  }
 }
 
 std::vector<CarModel::MaterialFile> CarModel::Materials() const {

@@ -34,6 +34,8 @@ struct CarPart {
   std::string onMaterial;
   // Glass: the material shown once broken.
   std::string brokenMaterial;
+  // Collision hulls: their grip (negative: the collider's default).
+  float friction = -1;
 };
 
 class CarModel {

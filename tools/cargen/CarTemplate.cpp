@@ -172,8 +172,9 @@ Json CarTemplate::Template() const {
   components.push_back(Component("RigidBody", values_.rigidBody));
   for (const CarPart& part : model_.Parts()) {
     if (part.kind != PartKind::Collision) continue;
-    components.push_back(
-        Component("MeshCollider", Json{{"sharedMesh", folder + part.file}, {"convex", true}}));
+    Json collider{{"sharedMesh", folder + part.file}, {"convex", true}};
+    if (part.friction >= 0) collider["friction"] = Num(part.friction);
+    components.push_back(Component("MeshCollider", collider));
   }
   Json car = Json::object();
   car["VehicleName"] = p.displayName;

@@ -23,6 +23,7 @@ constexpr const char* kGrass = "materials/Ground.json";
 constexpr const char* kSand = "materials/Sand.json";
 constexpr const char* kGravel = "materials/Gravel.json";
 constexpr const char* kBarrier = "materials/tracks/Barrier.json";
+constexpr float kBarrierThickness = 0.6f;
 // The game's eight cars in the shop's order: the first is the player's.
 // Degrees the parked cars' noses turn from the straight's heading towards the road.
 constexpr float kParkedTurn = 25.0f;
@@ -60,6 +61,54 @@ std::vector<Vector3> Offset(const CenterLine& line, size_t first, size_t count, 
     out.push_back(p.Position(y) + p.Right() * static_cast<float>(offset));
   }
   return out;
+}
+
+// The barrier's solid part: boxes behind the face along `face` (a closed loop of points on the
+// ground, the road on the side away from `outward`). The rendered wall is a thin hollow skin: a car
+// pushed hard into it would pass through, its triangle edges kick a wheel or the hull up, and its
+// top edge catches a hull that has leant over it. A box is solid through its thickness and taller
+// than anything a car can put on it, its face is flat, and it has no grip: a car meeting it slides
+// along. Each box covers as many samples as stay within a few centimetres of its face, so the
+// straights are a few long boxes and the corners short ones.
+Json BarrierBoxes(const std::vector<Vector3>& face, const std::vector<Vector3>& outward, float footY,
+                  const std::string& name) {
+  constexpr float kThickness = 2.0f, kHeight = 2.5f, kBelow = 0.5f;
+  constexpr float kTolerance = 0.05f, kMaxLength = 60.0f, kOverlap = 0.1f;
+  Json boxes = Json::array();
+  const size_t n = face.size() - 1;  // the last point is the first again
+  auto fits = [&](size_t a, size_t b) {
+    const Vector3 d = face[b] - face[a];
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    if (length > kMaxLength) return false;
+    for (size_t k = a + 1; k < b; ++k) {
+      const Vector3 q = face[k] - face[a];
+      if (std::fabs(q.x * d.z - q.z * d.x) / length > kTolerance) return false;
+    }
+    return true;
+  };
+  for (size_t a = 0; a < n;) {
+    size_t b = a + 1;
+    while (b < n && fits(a, b + 1)) ++b;
+    const Vector3 d = face[b] - face[a];
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    const Vector3 along{d.x / length, 0, d.z / length};
+    // The box's right side faces away from the road.
+    Vector3 right{along.z, 0, -along.x};
+    if (Vector3::Dot(right, outward[a] + outward[b]) < 0) right = right * -1.0f;
+    const float heading = std::atan2(along.x, along.z) * 180.0f / 3.14159265f;
+    Vector3 centre = (face[a] + face[b]) * 0.5f + right * (kThickness / 2);
+    centre.y = footY + (kHeight - kBelow) / 2;
+    // Turned so that its local x is `right` whichever way round the loop runs.
+    const bool flipped = Vector3::Dot(right, Vector3{along.z, 0, -along.x}) < 0;
+    Json box = SceneParts::Object(name + " " + std::to_string(boxes.size() + 1), centre);
+    box["rotation"] = Json::array({0, SceneParts::Round(flipped ? heading + 180.0f : heading), 0});
+    box["components"] = Json::array({SceneParts::Component(
+        "BoxCollider",
+        {{"size", SceneParts::Vec({kThickness, kHeight + kBelow, length + kOverlap})}, {"friction", 0}})});
+    boxes.push_back(std::move(box));
+    a = b;
+  }
+  return boxes;
 }
 
 // Runs of consecutive samples (wrapping round the loop) for which `pick` gives the same value.
@@ -179,7 +228,7 @@ GeneratedTrack RaceTrack::Generate() {
   TrackMesh barriers("Barriers");
   barriers.Use(kBarrier);
   for (int side : {-1, 1})
-    barriers.Wall(Offset(line, 0, n, side * (half + kRunoffWidth + 0.5), kRunoffY), 1.0f, 0.6f);
+    barriers.Wall(Offset(line, 0, n, side * (half + kRunoffWidth + 0.5), kRunoffY), 1.0f, kBarrierThickness);
 
   // Scene.
   double minX = 1e9, maxX = -1e9, minZ = 1e9, maxZ = -1e9;
@@ -205,7 +254,22 @@ GeneratedTrack RaceTrack::Generate() {
   objects.push_back(SceneParts::MeshObject("Run-off Sand", "Terrain", out.MeshPath("Sand"), {kSand}, "Sand"));
   objects.push_back(
       SceneParts::MeshObject("Run-off Gravel", "Terrain", out.MeshPath("Gravel"), {kGravel}, "Gravel"));
-  objects.push_back(SceneParts::MeshObject("Barriers", "Default", out.MeshPath("Barriers"), {kBarrier}, ""));
+  {
+    // The rendered barrier has no collider of its own: the boxes behind its face are what cars meet.
+    Json barrier = SceneParts::MeshObject("Barriers", "Default", out.MeshPath("Barriers"), {kBarrier}, "");
+    barrier["components"].erase(0);
+    Json walls = Json::array();
+    for (int side : {-1, 1}) {
+      const double faceOffset = side * (half + kRunoffWidth + 0.5 - kBarrierThickness / 2);
+      std::vector<Vector3> outward;
+      for (size_t k = 0; k <= n; ++k) outward.push_back(s[k % n].Right() * static_cast<float>(side));
+      const Json boxes = BarrierBoxes(Offset(line, 0, n, faceOffset, kRunoffY), outward, kRunoffY,
+                                      side < 0 ? "Barrier Left" : "Barrier Right");
+      walls.insert(walls.end(), boxes.begin(), boxes.end());
+    }
+    barrier["children"] = std::move(walls);
+    objects.push_back(std::move(barrier));
+  }
 
   // The start line as a trigger, and the grid behind it: two staggered columns 8 m apart in rows.
   {

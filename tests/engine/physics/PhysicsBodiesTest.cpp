@@ -45,6 +45,24 @@ TEST_F(PhysicsBodies, SettingTheObjectPoseTeleportsTheBody) {
   EXPECT_NEAR(box->Position().y, 20.0f, 1e-4f);
 }
 
+// Static colliders sleep and their boxes are not refreshed in every step: one that code moves is
+// met where it now stands, by a falling body and by a ray, and not where it stood.
+TEST_F(PhysicsBodies, AStaticColliderMovedByCodeIsMetWhereItNowStands) {
+  engine::SceneObject* slab = CreateBox({0, -0.5f, 0}, {4, 1, 4}, 0, "Slab");
+  Step(3);
+  slab->SetPosition({20, -0.5f, 0});
+  Step();
+  engine::SceneObject* there = CreateBox({20, 1.5f, 0});
+  engine::SceneObject* gone = CreateBox({0, 1.5f, 0});
+  Simulate(2.0f);
+  EXPECT_NEAR(there->Position().y, 0.5f, 0.02f) << "it lands on the slab where it was moved";
+  EXPECT_LT(gone->Position().y, -5.0f) << "it falls where the slab no longer is";
+  engine::RaycastHit hit;
+  ASSERT_TRUE(world->Raycast({21.5f, 5, 1.5f}, Vector3::Down(), hit, 10));
+  EXPECT_EQ(hit.collider->Owner().Name(), "Slab");
+  EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+}
+
 TEST_F(PhysicsBodies, BodyOnAMovingKinematicPlatformIsCarried) {
   engine::SceneObject* platform = CreateBox({0, 1, 0}, {6, 0.2f, 6}, 1.0f, "Platform");
   engine::RigidBody* platformBody = Body(platform);

@@ -347,6 +347,66 @@ TEST(VehicleWheelSolver, AHeldTyrePushesNoMoreThanItsGripAtThePeak) {
   EXPECT_NEAR(r.linearImpulse.x, -sideways.extremumValue * sideways.stiffness * load, 1e-5 * load);
 }
 
+// A tyre driven at speed into a kerb's edge meets it on a steep contact: the suspension closes at
+// some 13 m/s along the contact's normal. The damper pushes no harder than at its valve speed, and
+// the end of the travel takes only the speed along the suspension, so the speed the car drives in
+// with is not turned upwards; a wheel landing flat on the end of its travel is still stopped dead.
+TEST(VehicleWheelSolver, AKerbsEdgeAtSpeedIsMetByTheSpringAndACappedDamper) {
+  constexpr float kDt = 0.02f, kEdge = 40.0f * 3.14159265f / 180.0f;
+  constexpr float kValveSpeed = 2.0f;  // m/s
+  const struct {
+    float tilt;  // of the contact's normal towards the wheel, radians
+    float dist;  // the plane's distance below the top of the travel, along the suspension
+    float fall;  // the body's downward speed
+    const char* where;
+  } rows[] = {
+      {kEdge, 0.05f, 0, "on a kerb's edge, within the travel"},
+      {kEdge, -0.05f, 0, "on a kerb's edge, past the end of the travel"},
+      {0, -0.05f, 6, "landing flat on the end of the travel"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.where);
+    WheelSolverBody body;
+    body.inverseMass = 1.0f / 1200;
+    body.gravity = Vector3::Zero();    // the load is the spring's and the damper's alone
+    body.centerOfMass = {0, 0.5f, 0};  // right above the wheel: the stop turns nothing
+    for (int i = 0; i < 3; ++i) body.inverseInertiaWorld.m[i * 5] = 1.0f / 1500;
+    body.linearVelocity = {0, -row.fall, 20};
+    WheelSolverWheel w;
+    w.radius = 0.35f;
+    w.suspensionDistance = 0.3f;
+    w.targetPosition = 0;
+    w.spring = 40000;
+    w.damper = 4000;
+    w.top = {0, 0, 0};
+    w.up = {0, 1, 0};
+    w.forward = {0, 0, 1};
+    w.hasContact = true;
+    const Vector3 n{0, std::cos(row.tilt), -std::sin(row.tilt)};
+    w.contactNormal = n;
+    w.contactPoint = w.top - n * (w.radius + row.dist * n.y);
+    // Rolling at the speed along the tilted plane, so the tyre pushes no slip force.
+    const Vector3 along = (w.forward - n * Vector3::Dot(w.forward, n)).Normalized();
+    w.omega = Vector3::Dot(body.linearVelocity, along) / w.radius;
+    WheelSolverWheel* wheels[] = {&w};
+    const WheelSolverResult r = VehicleWheelSolver::Solve(body, wheels, kDt, 1);
+    ASSERT_TRUE(w.grounded);
+    const float compression = std::min(w.suspensionDistance - row.dist, w.suspensionDistance);
+    EXPECT_NEAR(w.compression, compression, 1e-4f);
+    const float closing = std::max(Vector3::Dot(body.linearVelocity, n), -kValveSpeed);
+    const float load = w.spring * compression - w.damper * closing / n.y;
+    EXPECT_NEAR(w.suspensionForce, load, 1e-3f * load);
+    const float vy = body.linearVelocity.y + r.linearImpulse.y * body.inverseMass;
+    if (row.fall == 0) {
+      // Nothing but the load lifts the car: no stop, and no tyre force up the tilted plane.
+      EXPECT_NEAR(r.linearImpulse.y, load * kDt, 2e-3f * load * kDt);
+    } else {
+      EXPECT_GE(vy, 0.0f) << "the end of the travel stops the fall";
+      EXPECT_LT(vy, load * kDt * body.inverseMass + 1e-3f);
+    }
+  }
+}
+
 // The situations above really reach the solver's rare paths: a case that never held, locked,
 // bottomed out or left the ground would compare nothing of those paths.
 TEST(VehicleWheelSolver, TheComparedSituationsReachTheRarePaths) {

@@ -1,6 +1,7 @@
 // The wheel collider on a real physics world: settling, holding, rolling, braking, stepping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -74,6 +75,62 @@ TEST_F(WheelColliderTest, WheelsLetGoOfABodyThatGoesAndHoldItWhenItComesBack) {
   ctx.Simulate(0.5);  // nothing left to push: the wheels just stand there
   for (auto* w : v.wheels) EXPECT_EQ(w->attachedRigidbody(), nullptr);
   EXPECT_EQ(ctx.log.ErrorCount(), 0);
+}
+
+// A low wall along the car's right: its top edge is within a tyre's radius of the right wheels'
+// casts, which touch it 53 degrees off level, 5 cm above where they rest. A wall's edge is not road:
+// the right wheels stand on the floor as the left ones do, and the car stays level.
+TEST_F(WheelColliderTest, AWallsTopEdgeBesideTheTyreIsNotTakenAsGround) {
+  Floor();
+  auto v = Vehicle({0, test::kTestVehicleRideHeight, 0});
+  ctx.Simulate(1);
+  const float r = v.wheels[1]->radius;
+  Vector3 centre;
+  Quaternion turn;
+  v.wheels[1]->GetWorldPose(centre, turn);
+  // The cast's sphere first meets the edge with its centre 0.6 r above it and 0.8 r beside it.
+  const float edgeY = centre.y + 0.05f - 0.6f * r, faceX = centre.x + 0.8f * r;
+  auto* wall = ctx.Create("wall");
+  wall->SetPosition({faceX + 1, edgeY / 2, 0});
+  wall->AddComponent<engine::BoxCollider>()->size = {2, edgeY, 10};
+  ctx.Simulate(2);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    engine::WheelHit hit;
+    ASSERT_TRUE(v.wheels[i]->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider->Owner().Name(), "floor");
+    EXPECT_GT(hit.normal.y, 0.99f);
+  }
+  EXPECT_GT(v.root->Up().y, std::cos(0.5f * 3.14159265f / 180.0f)) << "the car leans off the wall";
+}
+
+// Leant over 50 degrees, as a bike in a fast corner, the low wheels meet level ground 50 degrees
+// off their suspension axis: that is road, only a surface steeper than 45 degrees from level is not.
+TEST_F(WheelColliderTest, WheelsLeantOverStillStandOnLevelGround) {
+  auto v = Vehicle({0, 5, 0}, Quaternion::AngleAxis(50, Vector3::Forward()));
+  v.body->useGravity = false;
+  ctx.Step();
+  // The floor's top 5 cm above the bottom of the lowest wheel at full droop.
+  float bottom = 1e9f;
+  for (auto* w : v.wheels) {
+    Vector3 centre;
+    Quaternion turn;
+    w->GetWorldPose(centre, turn);
+    bottom = std::min(bottom, centre.y - w->radius);
+  }
+  auto* o = ctx.Create("floor");
+  o->SetPosition({0, bottom + 0.05f - 0.5f, 0});
+  o->AddComponent<engine::BoxCollider>()->size = {400, 1, 2000};
+  v.body->useGravity = true;
+  ctx.Step();
+  int grounded = 0;
+  for (auto* w : v.wheels) {
+    engine::WheelHit hit;
+    if (!w->GetGroundHit(hit)) continue;
+    ++grounded;
+    EXPECT_GT(hit.normal.y, 0.99f);
+  }
+  EXPECT_EQ(grounded, 2) << "the two low wheels";
 }
 
 TEST_F(WheelColliderTest, BrakedCarStandsOnA15DegreeSlope) {

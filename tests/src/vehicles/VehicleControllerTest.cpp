@@ -153,6 +153,59 @@ TEST_F(VehicleControllerTest, ResetStandsTheCarUprightTwoMetresUpKeepingItsHeadi
   EXPECT_EQ(v.wheels[0]->SlipNormalized, 0);
 }
 
+// A car reset beside a wall comes down clear of it, moved out across the wall by as much as the
+// wall stands inside its footprint (its box and a margin of 0.2 m), and along nothing else; between
+// two walls closer than its width there is nowhere to go on that axis and it stays.
+TEST_F(VehicleControllerTest, AResetBesideAWallComesDownClearOfIt) {
+  test::AddGameSettings(ctx);
+  test::AddGroundDetection(ctx);
+  test::AddFloor(ctx);
+  constexpr float kMargin = 0.2f;
+  struct Row {
+    const char* name;
+    float heading;               // degrees
+    std::vector<Vector3> walls;  // centres of 1 m tall walls
+    std::vector<Vector3> sizes;
+    Vector3 moved;  // in the car's own axes: right, up (the lift aside), forward
+  };
+  auto v = test::CreateWheeledVehicle(ctx, {0, 1, 0});
+  ctx.Step();
+  const Vector3 e = v.vehicle->Bounds().extents, c = v.vehicle->Bounds().center;
+  const float side = c.x + e.x + kMargin, nose = c.z + e.z + kMargin;
+  const Row rows[] = {
+      {"leaning on a wall to its right", 0, {{0.6f + 0.3f, 0.5f, 0}}, {{0.6f, 1, 20}}, {0.6f - side, 0, 0}},
+      {"nose against a wall, facing +x", 90, {{1.5f + 0.3f, 0.5f, 0}}, {{0.6f, 1, 20}}, {0, 0, 1.5f - nose}},
+      {"between walls closer than its width",
+       0,
+       {{0.6f + 0.3f, 0.5f, 0}, {-0.6f - 0.3f, 0.5f, 0}},
+       {{0.6f, 1, 20}, {0.6f, 1, 20}},
+       {0, 0, 0}},
+      {"a wall farther than its margin", 0, {{side + 0.05f + 0.3f, 0.5f, 0}}, {{0.6f, 1, 20}}, {0, 0, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<engine::SceneObject*> walls;
+    for (size_t i = 0; i < r.walls.size(); ++i) {
+      engine::SceneObject* wall = ctx.Create("wall");
+      wall->SetPosition(r.walls[i]);
+      wall->AddComponent<engine::BoxCollider>()->size = r.sizes[i];
+      walls.push_back(wall);
+    }
+    const Quaternion heading = Quaternion::AngleAxis(r.heading, Vector3::Up());
+    v.body->SetPosition({0, 1, 0});
+    v.body->SetRotation(heading);
+    ctx.Step();
+    v.body->SetPosition({0, 1, 0});
+    v.body->SetRotation(heading);
+    v.vehicle->ResetVehicle();
+    const Vector3 d = v.root->Position() - Vector3{0, 1, 0};
+    EXPECT_NEAR(Vector3::Dot(d, heading * Vector3::Right()), r.moved.x, 1e-3f);
+    EXPECT_NEAR(Vector3::Dot(d, heading * Vector3::Forward()), r.moved.z, 1e-3f);
+    EXPECT_NEAR(d.y, 2.0f, 1e-4f);
+    for (engine::SceneObject* wall : walls) ctx.runtime.DestroyImmediate(wall);
+  }
+}
+
 TEST_F(VehicleControllerTest, CollisionsAreReportedOnFirstContactAndWhileTheyLast) {
   test::AddGameSettings(ctx);
   test::AddGroundDetection(ctx);

@@ -1,8 +1,9 @@
 // The generated car models: a smooth closed-enough shell of the ordered size, panels and glass cut
 // from the same skin (on the surface, edge to edge with the shell), lamps just proud of it, hinges on
-// the edges they swing about.
+// the edges they swing about, collision hulls that meet walls and kerbs where they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -102,6 +103,47 @@ TEST_P(CargenModel, ShellIsSmoothDenseAndOfTheOrderedSize) {
     smooth += Vector3::Dot(face, avg / avg.Magnitude()) > std::cos(20.0f * 3.14159265f / 180);
   }
   EXPECT_GT(smooth, total * 95 / 100);
+}
+
+// What a wall or a kerb meets: the band round the body stands a centimetre outside its outline,
+// from the wheel centres up, its middle level with the centre of mass; the lower hull's floor is
+// clear of most of a tyre and rises beyond the axles.
+TEST_P(CargenModel, TheCollisionHullsMeetWallsLevelWithTheCentreOfMassAndKerbsAtTheTyres) {
+  const cargen::CarParams p = Load(GetParam());
+  const cargen::CarModel model(p);
+  const cargen::CarPart* band = model.Find("Hull Band");
+  const cargen::CarPart* lower = model.Find("Hull Lower");
+  const cargen::CarPart* body = model.Find("Body");
+  ASSERT_NE(band, nullptr);
+  ASSERT_NE(lower, nullptr);
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(band->kind, cargen::PartKind::Collision);
+  Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (const Vector3& v : band->mesh->Vertices()) {
+    lo = Vector3::Min(lo, v + band->position);
+    hi = Vector3::Max(hi, v + band->position);
+  }
+  EXPECT_NEAR(lo.y, p.wheelRadius, 1e-4f);
+  EXPECT_NEAR(0.5f * (lo.y + hi.y), model.CentreOfMass().y, 1e-4f);
+  float bodyHalf = 0, bodyFront = -1e9f, bodyRear = 1e9f;
+  for (const Vector3& v : body->mesh->Vertices()) {
+    const Vector3 q = v + body->position;
+    bodyHalf = std::max(bodyHalf, std::fabs(q.x));
+    bodyFront = std::max(bodyFront, q.z);
+    bodyRear = std::min(bodyRear, q.z);
+  }
+  EXPECT_NEAR(hi.x, bodyHalf + 0.01f, 2e-3f);
+  EXPECT_NEAR(-lo.x, bodyHalf + 0.01f, 2e-3f);
+  EXPECT_NEAR(hi.z, bodyFront + 0.01f, 2e-3f);
+  EXPECT_NEAR(lo.z, bodyRear - 0.01f, 2e-3f);
+  EXPECT_LT(band->friction, 0.6f) << "the band slides along a wall";
+
+  const float floor = std::max(p.rideHeight, 0.65f * p.wheelRadius);
+  for (const Vector3& v : lower->mesh->Vertices()) {
+    const Vector3 q = v + lower->position;
+    const float beyond = std::max(0.0f, std::fabs(q.z) - 0.5f * p.wheelbase);
+    ASSERT_GE(q.y, floor + 0.3f * beyond - 1e-4f) << "z " << q.z;
+  }
 }
 
 TEST_P(CargenModel, PanelsAndGlassLieOnTheSkinEdgeToEdgeWithTheShell) {

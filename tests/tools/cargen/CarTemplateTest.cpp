@@ -137,10 +137,15 @@ TEST(CargenTemplate, WheelsRestOnTheGroundAndEveryPartIsAnObject) {
   EXPECT_EQ((*car)["FirstPersonCameraPos"]["ref"], "eye");
   EXPECT_EQ((*car)["COM"]["ref"], "com");
   EXPECT_EQ((*car)["Engine"]["MaxMotorTorque"], 190);
-  int colliders = 0;
+  int colliders = 0, slippery = 0;
   for (const Json& c : root["components"])
-    if (c["type"] == "MeshCollider") colliders += c["fields"]["convex"] == true;
-  EXPECT_EQ(colliders, 2);
+    if (c["type"] == "MeshCollider") {
+      colliders += c["fields"]["convex"] == true;
+      slippery += c["fields"].contains("friction") && c["fields"]["friction"].get<float>() < 0.6f;
+    }
+  // The two hulls and the low band round them, which has less grip.
+  EXPECT_EQ(colliders, 3);
+  EXPECT_EQ(slippery, 1);
   for (const cargen::CarPart& part : model.Parts()) {
     if (part.kind == cargen::PartKind::Panel || part.kind == cargen::PartKind::Glass ||
         part.kind == cargen::PartKind::Lamp || part.kind == cargen::PartKind::Interior) {

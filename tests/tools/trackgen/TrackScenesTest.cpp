@@ -16,6 +16,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/EngineTypes.h"
@@ -230,7 +231,50 @@ TEST(TrackScenes, RaceSurfacesLieWhereTheCircuitPutsThem) {
   EXPECT_EQ(s.Below(-250, 0), s.ctx.Scene().Find("Ground Plane"));
   const Vector3 wall = all[0].Position() +
                        all[0].Right() * (half + static_cast<float>(trackgen::RaceTrack::kRunoffWidth) + 0.5f);
-  EXPECT_EQ(s.Below(wall.x, wall.z), s.ctx.Scene().Find("Barriers"));
+  // What a car meets there is one of the solid boxes the rendered barrier carries.
+  const engine::SceneObject* barrier = s.Below(wall.x, wall.z);
+  ASSERT_NE(barrier, nullptr);
+  EXPECT_EQ(barrier->Parent(), s.ctx.Scene().Find("Barriers"));
+  EXPECT_EQ(s.ctx.Scene().Find("Barriers")->GetComponent<engine::MeshCollider>(), nullptr)
+      << "the rendered skin has a collider of its own";
+}
+
+// All round the circuit, on both sides and at every sample and half-way between, a car driven off
+// the road meets a solid barrier box within a few centimetres of the rendered wall's face: no gap
+// between boxes, and none standing proud of the wall.
+TEST(TrackScenes, TheRaceBarrierIsSolidAllRoundAtItsFace) {
+  LoadedScene s("RaceTrack");
+  const trackgen::CenterLine line = trackgen::RaceTrack::Line();
+  const float face =
+      static_cast<float>(trackgen::RaceTrack::kRoadWidth / 2 + trackgen::RaceTrack::kRunoffWidth + 0.5 - 0.3);
+  const auto& all = line.Samples();
+  int misses = 0, off = 0, probes = 0;
+  float worst = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    for (float t : {0.0f, 0.5f}) {
+      const auto& a = all[i];
+      const auto& b = all[(i + 1) % all.size()];
+      const Vector3 centre = a.Position(0.5f) * (1 - t) + b.Position(0.5f) * t;
+      const Vector3 right = (a.Right() * (1 - t) + b.Right() * t).Normalized();
+      for (float side : {-1.0f, 1.0f}) {
+        ++probes;
+        engine::RaycastHit hit;
+        const Vector3 dir = right * side;
+        if (!engine::PhysicsWorld::For(s.ctx.Scene())
+                 ->Raycast(centre + dir * (face - 3), dir, hit, 6, engine::PhysicsWorld::kAllLayers,
+                           engine::QueryTriggerInteraction::Ignore) ||
+            !hit.collider || hit.collider->Owner().Name().rfind("Barrier ", 0) != 0) {
+          ++misses;
+          continue;
+        }
+        const float error = std::fabs(hit.distance - 3);
+        worst = std::max(worst, error);
+        off += error > 0.06f;
+      }
+    }
+  }
+  EXPECT_EQ(misses, 0) << "of " << probes;
+  EXPECT_EQ(off, 0) << "of " << probes << "; worst " << worst << " m";
 }
 
 TEST(TrackScenes, FreeRoamTerrainBandsAndMovingPlatform) {
