@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/SoundHelper.h"
+#include "effects/VehicleSFX.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -35,8 +37,9 @@ const engine::Template* FirstCarTemplate() {
 
 }  // namespace
 
-// The sound layer has a single listener too, so input alone decides.
-bool GameController::SplitScreen() { return InputHelper::InputSupportSplitScreen(); }
+bool GameController::SplitScreen() {
+  return InputHelper::InputSupportSplitScreen() && SoundHelper::SoundSupportSplitScreen();
+}
 
 void GameController::OnStart() {
   if (TimeScaleText) TimeScaleText->Owner().SetActive(false);
@@ -107,6 +110,9 @@ InitializePlayer* GameController::UpdateSelectedCar(InitializePlayer* player, Ca
 
 void GameController::SetNextCar() {
   if (AllCars.empty()) return;
+  if (CarController* current = playerCar1_.Get()) {
+    if (Zavrin::VehicleSFX* sfx = current->VehicleSFX()) sfx->RemoveStudioListiner();
+  }
   int index = 1;
   if (CarController* current = playerCar1_.Get()) {
     const auto it = std::find(AllCars.begin(), AllCars.end(), current);

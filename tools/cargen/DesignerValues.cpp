@@ -112,6 +112,8 @@ bool DesignerValues::ApplyTuning(const engine::Json& tuning, std::string& error)
       Merge(rigidBody, it.value());
     } else if (key == "CarController") {
       Merge(carController, it.value());
+    } else if (key == "CarSFX") {
+      Merge(carSfx, it.value());
     } else if (key == "FrontWheels" || key == "RearWheels") {
       const bool front = key == "FrontWheels";
       for (auto c = it.value().begin(); c != it.value().end(); ++c) {
@@ -126,7 +128,8 @@ bool DesignerValues::ApplyTuning(const engine::Json& tuning, std::string& error)
         }
       }
     } else {
-      error = fmt::format("unknown key \"{}\" (RigidBody, CarController, FrontWheels, RearWheels)", key);
+      error =
+          fmt::format("unknown key \"{}\" (RigidBody, CarController, CarSFX, FrontWheels, RearWheels)", key);
       return false;
     }
   }
