@@ -112,6 +112,12 @@ void CarSFX::PlayOnce(const engine::AudioClip* clip, float volumeScale) {
   if (clip && Usable(source)) source->PlayOneShot(clip, volumeScale);
 }
 
+float CarSFX::EngineSourceVolume(const std::vector<float>& ranges, size_t i, float r) {
+  if (i > 0 && r < ranges[i - 1]) return Mathf::Clamp01(1 - (ranges[i - 1] - r) / 0.2f);
+  if (r > ranges[i]) return Mathf::Clamp01(1 - (r - ranges[i]) / 0.3f);
+  return 1;
+}
+
 void CarSFX::UpdateEngine() {
   CarController* car = Car();
   if (!car) return;
@@ -132,12 +138,7 @@ void CarSFX::UpdateEngine() {
       engine::AudioSource* source = EngineSources[i].Get();
       if (!source) continue;
       source->pitch = pitch;
-      float volume = 1;
-      if (i > 0 && r < R[i - 1]) {
-        volume = Mathf::Clamp01(1 - (R[i - 1] - r) / 0.2f);
-      } else if (r > R[i]) {
-        volume = Mathf::Clamp01(1 - (r - R[i]) / 0.3f);
-      }
+      const float volume = EngineSourceVolume(R, i, r);
       source->volume = volume;
       if (Mathf::Approximately(volume, 0) && source->IsPlaying()) source->Stop();
       if (volume > 0 && !source->IsPlaying()) source->Play();

@@ -43,6 +43,10 @@ class CarSFX : public VehicleSFX {
 
   void OnStart() override;
 
+  // The volume of engine source `i` at normalised engine speed r: full inside its range, rising
+  // over 0.2 below it, falling over 0.3 above it.
+  static float EngineSourceVolume(const std::vector<float>& ranges, size_t i, float r);
+
   void StartEngine(float startDellay);
   void StopEngine();
   void OnBackFire();
