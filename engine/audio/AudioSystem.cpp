@@ -32,6 +32,8 @@ double InsideClip(const AudioClip& clip, double seconds) {
 
 }  // namespace
 
+constexpr float kAudiblePitch = 0.1f;
+
 float RolloffGain(AudioRolloffMode mode, float minDistance, float maxDistance, float distance) {
   const float lo = Mathf::Max(minDistance, 0.01f);
   const float hi = Mathf::Max(maxDistance, lo);
@@ -254,6 +256,10 @@ VoiceParams AudioSystem::ParamsFor(const Voice& v, const Listener& listener) con
   }
   if (!(pitch >= 0)) pitch = 1;  // not a number
   if (!(volume >= 0)) volume = 0;
+
+  // A sound slowed to a stop is silent (an engine loop run down to pitch 0 holds one sample, a
+  // constant offset): below kAudiblePitch the gain follows the pitch down.
+  if (pitch < kAudiblePitch) volume *= pitch / kAudiblePitch;
 
   VoiceParams p;
   p.pitch = pitch;
