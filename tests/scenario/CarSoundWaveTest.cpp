@@ -163,6 +163,9 @@ void Drive(const std::string& job, const fs::path& dir) {
 
   const fs::path wav = dir / "out.wav";
   std::ofstream csv(dir / "drive.csv");
+  // The designer values the engine sound follows.
+  csv << car->MinRPM() << ' ' << car->MaxRPM() << ' ' << carSfx->MinEnginePitch << ' '
+      << carSfx->MaxEnginePitch << '\n';
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kGiveUpSeconds);
   const double frameBytes = kStep * kRate * kFrameBytes;
   double mark = static_cast<double>(BytesWritten(wav));
@@ -204,6 +207,7 @@ void Drive(const std::string& job, const fs::path& dir) {
 struct Heard {
   std::vector<float> left;  // -1..1
   std::vector<Row> rows;
+  float minRpm = 0, maxRpm = 0, minPitch = 0, maxPitch = 0;
   double headerBytes = 0;
   std::string childLog;
   int status = -1;
@@ -243,6 +247,7 @@ Heard Listen(const std::string& job) {
     h.childLog += "\n(wave file: " + pcm.Error() + ")";
   }
   std::istringstream csv(ReadText(dir / "drive.csv"));
+  csv >> h.minRpm >> h.maxRpm >> h.minPitch >> h.maxPitch;
   Row r;
   while (csv >> r.bytes >> r.rpm >> r.speed >> r.pitch >> r.gear >> r.engineOn >> r.hit >> r.volumes[0] >>
          r.volumes[1] >> r.volumes[2])
@@ -339,11 +344,18 @@ TEST_F(CarSoundWave, EnginePitchClimbsWithTheRevsAndFallsAtEachUpshift) {
   ASSERT_GT(loops.cylinders, 0);
   const size_t window = kRate / 5;  // 0.2 s
 
-  // The firing rate the telemetry predicts for a frame: the loudest loop's recorded rpm times the
-  // pitch the sound gives that engine speed, and the engine's own.
+  // The firing rate the telemetry's rpm predicts through the blend: the loop that is loudest at that
+  // engine speed, at its recorded rpm times the pitch of that engine speed.
+  const std::vector<float> ranges{0.3f, 0.6f, 1.0f};
   auto predicted = [&](const Row& r) {
-    const int loud = static_cast<int>(std::max_element(r.volumes, r.volumes + 3) - r.volumes);
-    return loops.base[loud] * r.pitch / 60 * loops.cylinders / 2;
+    const float n = std::clamp((r.rpm - h.minRpm) / (h.maxRpm - h.minRpm), 0.0f, 1.0f);
+    int loud = 0;
+    for (int i = 1; i < 3; ++i)
+      if (Zavrin::CarSFX::EngineSourceVolume(ranges, i, n) >
+          Zavrin::CarSFX::EngineSourceVolume(ranges, loud, n))
+        loud = i;
+    const double pitch = h.minPitch + (h.maxPitch - h.minPitch) * n;
+    return loops.base[loud] * pitch / 60 * loops.cylinders / 2;
   };
   auto heardAt = [&](size_t row) {
     const size_t at = h.SampleOf(h.rows[row]);

@@ -370,6 +370,64 @@ TEST_F(VehicleSoundTest, TheListenerRidesOnTheVehicleUntilRemoved) {
   EXPECT_FALSE(Zavrin::SoundHelper::SoundSupportSplitScreen());
 }
 
+TEST_F(VehicleSoundTest, SuspensionThumpsByTravelNeverInTheFirstHalfSecond) {
+  auto low = Clip("thump low", 0.05f), medium = Clip("thump medium", 0.05f), high = Clip("thump high", 0.05f);
+  VehicleSFX* sfx = Build<VehicleSFX>([&](VehicleSFX& s) {
+    s.LowSuspensionClip = low.get();
+    s.MediumSuspensionClip = medium.get();
+    s.HighSuspensionClip = high.get();
+  });
+  Drive(0);  // the wheels keep the travel the test gives them
+  const float distance = car.colliders[0]->suspensionDistance;
+  ASSERT_GT(distance, 0);
+  // The strongest living wheel decides; travel value = diff × suspension distance × 10.
+  auto jolt = [&](float travel) {
+    for (Zavrin::Wheel* w : car.wheels) w->SuspensionPosDiff = 0.01f;
+    car.wheels[2]->SuspensionPosDiff = travel / (distance * 10);
+    sfx->PerPhysicsStep();
+    ctx.Frame(0.001);
+  };
+  ASSERT_LT(engine::Time::TimeSinceLevelLoad(), 0.5);
+  jolt(0.9f);
+  EXPECT_EQ(heard->PlayingCount(), 0) << "the first half second after loading is quiet";
+  EXPECT_TRUE(sfx->LastPlaySoundTime.empty());
+  Frames(30);
+
+  struct Row {
+    const char* what;
+    float travel;
+    AudioClip* clip;  // null: no thump
+  };
+  const Row rows[] = {
+      {"high band", 0.7f, high.get()},
+      {"medium band", 0.5f, medium.get()},
+      {"low band", 0.3f, low.get()},
+      {"below every band", 0.1f, nullptr},
+      {"exactly the high bound", 0.6f, high.get()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Frames(15);  // past MinTimeBetweenSuspensionSounds; the last thump has ended
+    jolt(row.travel);
+    if (row.clip) {
+      EXPECT_NE(Heard(*row.clip), nullptr);
+    } else {
+      EXPECT_EQ(heard->PlayingCount(), 0);
+    }
+  }
+  Frames(15);
+  jolt(0.7f);
+  ASSERT_NE(Heard(*high), nullptr);
+  Frames(5);  // 0.1 s later
+  jolt(0.7f);
+  jolt(0.45f);
+  EXPECT_EQ(heard->PlayingCount(), 1) << "the high band is throttled and does not fall back to medium";
+  car.wheels[2]->Health = 0;  // a dead wheel does not count
+  Frames(15);
+  jolt(0.7f);
+  EXPECT_EQ(heard->PlayingCount(), 0);
+}
+
 TEST(VehicleSoundBadInput, WithoutAVehicleItSaysSoAndStaysQuiet) {
   test::SceneTestContext ctx;
   ctx.runtime.BeginConstruction();
@@ -486,6 +544,58 @@ TEST_F(CarSoundTest, WindOnlyForThePlayersCarWithinItsSpeeds) {
       EXPECT_NEAR(wind->pitch, 0.4f + 1.1f * row.level, 1e-3);
     }
   }
+}
+
+TEST_F(CarSoundTest, TurboBlowOffWhenTheThrottleLiftsAtMostOncePerSecondOfRealTime) {
+  auto whistle = Clip("whistle", 2), blowOff = Clip("blow-off", 0.05f);
+  auto* carController = static_cast<Zavrin::CarController*>(car.vehicle);
+  carController->Engine.EnableTurbo = true;
+  AudioSource* turbo = nullptr;
+  Zavrin::CarSFX* sfx = Build<Zavrin::CarSFX>([&](Zavrin::CarSFX& s) {
+    turbo = AddSource("Turbo", whistle.get(), true);
+    s.TurboSource = turbo;
+    s.TurboBlowOffClip = blowOff.get();
+  });
+  auto* driver = car.root->AddComponent<test::ScriptedCarControl>();
+  carController->SetCarControl(driver);
+  carController->StartEngine();
+  // Wheels in the air: full throttle spools the turbo up at once.
+  driver->acceleration = 1;
+  for (int i = 0; i < 100 && carController->CurrentTurbo() < 0.6f; ++i) ctx.Step();
+  ASSERT_GT(carController->CurrentTurbo(), 0.6f);
+  EXPECT_NEAR(turbo->volume, sfx->MaxTurboVolume * carController->CurrentTurbo(), 0.05f);
+  EXPECT_EQ(Heard(*blowOff), nullptr) << "no blow-off on the throttle";
+
+  int blowOffs = 0;
+  auto lift = [&] {
+    driver->acceleration = 0;
+    bool was = false;
+    for (int i = 0; i < 5; ++i) {
+      ctx.Step();
+      const bool now = Heard(*blowOff) != nullptr;
+      if (now && !was) ++blowOffs;  // a new one started
+      was = now;
+    }
+    driver->acceleration = 1;
+  };
+  auto runUntilReal = [&](double seconds) {
+    while (engine::Time::RealtimeSinceStartup() < seconds) ctx.Step();
+    ASSERT_GT(carController->CurrentTurbo(), 0.2f);
+  };
+  lift();
+  EXPECT_EQ(blowOffs, 1) << "lifting off with the turbo up blows off";
+  const double first = engine::Time::RealtimeSinceStartup();
+  const double firstGame = engine::Time::GameTime();
+  // Half speed: a second of real time is half a second of game time.
+  engine::Time::SetTimeScale(0.5f);
+  runUntilReal(first + 0.6);
+  lift();
+  EXPECT_EQ(blowOffs, 1) << "0.6 s of real time after the last one: too soon";
+  runUntilReal(first + 1.3);
+  ASSERT_LT(engine::Time::GameTime() - firstGame, 1.0) << "under a second of game time";
+  lift();
+  EXPECT_EQ(blowOffs, 2) << "more than a second of real time has passed, though less of game time";
+  engine::Time::SetTimeScale(1);
 }
 
 }  // namespace
