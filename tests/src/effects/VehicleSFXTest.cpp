@@ -599,3 +599,44 @@ TEST_F(CarSoundTest, TurboBlowOffWhenTheThrottleLiftsAtMostOncePerSecondOfRealTi
 }
 
 }  // namespace
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/assets/ContentJson.h"
+#include "support/ShippedContent.h"
+
+namespace {
+
+// The shipped hatchback, written into a scene with its high engine loop pointing at a file that is
+// not there: the log names the file and the field, the engine blends the two loops it has, and the
+// game runs on.
+TEST(CarSoundContent, AMissingEngineLoopIsNamedAndTheOthersBlend) {
+  test::ShippedContent content;
+  std::ifstream in(std::string(ZAVRIN_SOURCE_DIR) + "/assets/templates/cars/Hatchback.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string loop = "sounds/engine/petrol4_high.wav";
+  const size_t at = text.find(loop);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, loop.size(), "sounds/engine/gone.wav");
+  engine::Json file = engine::Json::parse(text, nullptr, true, true);
+  engine::Json root = file["root"];
+  root["name"] = "Car";
+  engine::Json scene = engine::Json::object();
+  scene["objects"] = engine::Json::array({root});
+  ASSERT_TRUE(
+      engine::SceneBuilder::LoadText(content.ctx.Scene(), "scenes/x.json", scene.dump(), &content.store));
+  EXPECT_TRUE(content.ctx.log.Contains("CarSFX.HighEngineClip")) << "the field is named";
+  EXPECT_TRUE(content.ctx.log.Contains("sounds/engine/gone.wav")) << "and the file";
+  content.ctx.Simulate(1);
+  auto* car = content.ctx.Scene().Find("Car")->GetComponent<Zavrin::CarController>();
+  ASSERT_NE(car, nullptr);
+  auto* sfx = dynamic_cast<Zavrin::CarSFX*>(car->VehicleSFX());
+  ASSERT_NE(sfx, nullptr);
+  EXPECT_TRUE(sfx->Enabled());
+  EXPECT_EQ(sfx->EngineSources.size(), 2u);
+  EXPECT_EQ(sfx->EngineSourcesRanges, (std::vector<float>{0.3f, 1.0f}));
+  EXPECT_TRUE(car->EngineIsOn()) << "the car runs on";
+}
+
+}  // namespace
