@@ -52,7 +52,34 @@ Json Ground(const char* type, const char* idle, const char* slip) {
   return Json{{"GroundType", type}, {"IdleGroundClip", Clip(idle)}, {"SlipGroundClip", Clip(slip)}};
 }
 
+// The root's component of one of these types, or null.
+const Json* RootComponent(const Json& root, std::initializer_list<const char*> types) {
+  if (!root.contains("components")) return nullptr;
+  for (const Json& c : root["components"])
+    for (const char* type : types)
+      if (c.value("type", "") == type) return &c;
+  return nullptr;
+}
+
 }  // namespace
+
+bool SoundRig::AddToVehicle(Json& root, const std::string& family, std::string& error) const {
+  if (const Json* car = RootComponent(root, {"BikeController", "CarController"})) {
+    const Family* f = FindFamily(family);
+    if (!f) {
+      error = fmt::format("sounds/sounds.json has no engine family \"{}\"", family);
+      return false;
+    }
+    const Json fields = car->value("fields", Json::object());
+    const Json engine = fields.value("Engine", Json::object());
+    root["children"].push_back(CarSounds(*f, engine.value("MinRPM", 1200.0f),
+                                         engine.value("MaxRPM", 10000.0f), engine.value("EnableTurbo", false),
+                                         engine.value("EnableBoost", false), Json::object()));
+  } else if (RootComponent(root, {"TrailerController", "VehicleController"})) {
+    root["children"].push_back(VehicleSounds());
+  }
+  return true;
+}
 
 bool SoundRig::Load(const std::string& assets, std::string& error) {
   const std::string path = assets + "/sounds/sounds.json";

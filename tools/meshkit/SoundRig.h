@@ -30,6 +30,13 @@ class SoundRig {
   // Tyres, hits and scrapes only: a trailer.
   engine::Json VehicleSounds() const;
 
+  // Adds the sound object to a vehicle whose root carries its controller, which the sound needs
+  // above it: a car's or bike's (CarController, BikeController) from `family` and the root's Engine
+  // fields (MinRPM, MaxRPM, EnableTurbo, EnableBoost), a trailer's (TrailerController,
+  // VehicleController) with tyres, hits and scrapes. A root without one is left as it is. False with
+  // the reason when the family is unknown.
+  bool AddToVehicle(engine::Json& root, const std::string& family, std::string& error) const;
+
  private:
   engine::Json Sounds(const std::string& component, engine::Json fields, engine::Json sources) const;
   engine::Json VehicleFields() const;
