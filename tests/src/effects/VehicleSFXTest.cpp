@@ -604,6 +604,8 @@ TEST_F(CarSoundTest, TurboBlowOffWhenTheThrottleLiftsAtMostOncePerSecondOfRealTi
 #include <iterator>
 
 #include "engine/assets/ContentJson.h"
+#include "engine/assets/Template.h"
+#include "engine/physics/RigidBody.h"
 #include "support/ShippedContent.h"
 
 namespace {
@@ -637,6 +639,50 @@ TEST(CarSoundContent, AMissingEngineLoopIsNamedAndTheOthersBlend) {
   EXPECT_EQ(sfx->EngineSources.size(), 2u);
   EXPECT_EQ(sfx->EngineSourcesRanges, (std::vector<float>{0.3f, 1.0f}));
   EXPECT_TRUE(car->EngineIsOn()) << "the car runs on";
+}
+
+}  // namespace
+
+namespace {
+
+// A computer car's engine is heard close by and not across the map: the shipped sources fade out
+// with distance.
+TEST(CarSoundContent, AnotherCarIsHeardNearAndNotFar) {
+  test::ShippedContent content;
+  auto backend = std::make_unique<engine::HeadlessAudioBackend>(64);
+  engine::HeadlessAudioBackend* heard = backend.get();
+  engine::AudioSystem audio(std::move(backend));
+  content.ctx.runtime.AddSystem(&audio);
+  engine::Template* t = content.store.Load<engine::Template>("templates/cars/Hatchback.json");
+  ASSERT_NE(t, nullptr);
+  engine::SceneObject* ear = content.ctx.Create("ear");
+  ear->AddComponent<engine::AudioListener>();
+  struct Row {
+    float distance;
+    bool heard;
+  };
+  for (const Row& row : {Row{5, true}, Row{60, true}, Row{200, false}}) {
+    SCOPED_TRACE(row.distance);
+    content.ctx.runtime.BeginConstruction();
+    engine::SceneObject* o = engine::Instantiate(*t, {0, 50, row.distance}, engine::Quaternion::Identity());
+    content.ctx.runtime.EndConstruction();
+    auto* car = o->GetComponent<Zavrin::CarController>();
+    o->GetComponent<engine::RigidBody>()->isKinematic = true;  // hangs where it is, engine idling
+    content.ctx.Simulate(1.5);
+    ASSERT_TRUE(car->EngineIsOn());
+    auto* sfx = dynamic_cast<Zavrin::CarSFX*>(car->VehicleSFX());
+    ASSERT_NE(sfx, nullptr);
+    const AudioClip* idle = sfx->EngineSources[0]->clip.Get();
+    const auto* v = heard->FindPlaying(*idle);
+    ASSERT_NE(v, nullptr);
+    if (row.heard) {
+      EXPECT_GT(v->params.gain, 0.05f);
+    } else {
+      EXPECT_EQ(v->params.gain, 0.0f);
+    }
+    content.ctx.runtime.DestroyImmediate(o);
+  }
+  content.ctx.runtime.RemoveSystem(&audio);
 }
 
 }  // namespace
