@@ -32,6 +32,8 @@ double InsideClip(const AudioClip& clip, double seconds) {
 
 }  // namespace
 
+constexpr float kAudiblePitch = 0.1f;
+
 float RolloffGain(AudioRolloffMode mode, float minDistance, float maxDistance, float distance) {
   const float lo = Mathf::Max(minDistance, 0.01f);
   const float hi = Mathf::Max(maxDistance, lo);
@@ -47,6 +49,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
   voices_.resize(static_cast<size_t>(n));
   free_.reserve(static_cast<size_t>(n));
   for (int i = n - 1; i >= 0; --i) free_.push_back(i);  // voice 0 is handed out first
+  oneShotLimit_ = n > 1 ? n / 2 : 1;
   backend_->SetMasterGain(Audio::MasterVolume());
   CurrentSystem() = this;
 }
@@ -106,7 +109,35 @@ void AudioSystem::Release(int voice) {
     v.source->paused_ = false;
   }
   v = Voice{};
-  free_.push_back(voice);
+  // A freed voice goes to the back of the queue: its backend may still be fading it out.
+  free_.insert(free_.begin(), voice);
+}
+
+int AudioSystem::OneShotsInUse() const {
+  int n = 0;
+  for (const Voice& v : voices_) n += v.kind == Kind::OneShot || v.kind == Kind::AtPoint ? 1 : 0;
+  return n;
+}
+
+int AudioSystem::AcquireOneShot(const AudioClip& clip, const AudioSource* source) {
+  int ofSource = 0, all = 0;
+  int oldestOfSource = -1, oldest = -1;
+  for (int i = 0; i < static_cast<int>(voices_.size()); ++i) {
+    const Voice& v = voices_[i];
+    if (v.kind != Kind::OneShot && v.kind != Kind::AtPoint) continue;
+    ++all;
+    if (oldest < 0 || v.started < voices_[oldest].started) oldest = i;
+    if (source && v.kind == Kind::OneShot && v.source == source) {
+      ++ofSource;
+      if (oldestOfSource < 0 || v.started < voices_[oldestOfSource].started) oldestOfSource = i;
+    }
+  }
+  if (ofSource >= kOneShotsPerSource) {
+    Release(oldestOfSource);
+  } else if (all >= oneShotLimit_) {
+    Release(oldest);
+  }
+  return Acquire(clip);
 }
 
 bool AudioSystem::Play(AudioSource& source, double offset) {
@@ -118,24 +149,25 @@ bool AudioSystem::Play(AudioSource& source, double offset) {
     if (v < 0) return false;
     source.voice_ = v;
   }
-  voices_[v] = Voice{Kind::Clip, &source, clip, 1, Vector3::Zero()};
+  voices_[v] = Voice{Kind::Clip, &source, clip, 1, Vector3::Zero(), ++starts_};
   source.paused_ = false;
   backend_->Start(v, *clip, ParamsFor(voices_[v], FindListener()), InsideClip(*clip, offset));
   return true;
 }
 
 bool AudioSystem::PlayOneShot(AudioSource& source, const AudioClip& clip, float volumeScale) {
-  const int v = Acquire(clip);
+  const int v = AcquireOneShot(clip, &source);
   if (v < 0) return false;
-  voices_[v] = Voice{Kind::OneShot, &source, &clip, Mathf::Max(volumeScale, 0.0f), Vector3::Zero()};
+  voices_[v] =
+      Voice{Kind::OneShot, &source, &clip, Mathf::Max(volumeScale, 0.0f), Vector3::Zero(), ++starts_};
   backend_->Start(v, clip, ParamsFor(voices_[v], FindListener()), 0);
   return true;
 }
 
 bool AudioSystem::PlayAtPoint(const AudioClip& clip, const Vector3& position, float volume) {
-  const int v = Acquire(clip);
+  const int v = AcquireOneShot(clip, nullptr);
   if (v < 0) return false;
-  voices_[v] = Voice{Kind::AtPoint, nullptr, &clip, Mathf::Clamp01(volume), position};
+  voices_[v] = Voice{Kind::AtPoint, nullptr, &clip, Mathf::Clamp01(volume), position, ++starts_};
   backend_->Start(v, clip, ParamsFor(voices_[v], FindListener()), 0);
   return true;
 }
@@ -224,6 +256,10 @@ VoiceParams AudioSystem::ParamsFor(const Voice& v, const Listener& listener) con
   }
   if (!(pitch >= 0)) pitch = 1;  // not a number
   if (!(volume >= 0)) volume = 0;
+
+  // A sound slowed to a stop is silent (an engine loop run down to pitch 0 holds one sample, a
+  // constant offset): below kAudiblePitch the gain follows the pitch down.
+  if (pitch < kAudiblePitch) volume *= pitch / kAudiblePitch;
 
   VoiceParams p;
   p.pitch = pitch;

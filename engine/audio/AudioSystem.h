@@ -3,6 +3,7 @@
 // works out each playing voice's gain (volume × distance fade, blended by spatialBlend), pitch and
 // direction from its source's object, hands them to the backend, and frees the voices whose clips
 // ended. Voices come from a fixed pool: nothing is allocated per frame.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,14 @@ class AudioSystem : public RuntimeSystem {
   // Voices in use (clips and one-shots playing or paused).
   int VoicesInUse() const { return static_cast<int>(voices_.size() - free_.size()); }
 
+  // One source layers at most this many one-shots; a further one takes the place of its oldest.
+  static constexpr int kOneShotsPerSource = 4;
+  // One-shots and point sounds together take at most this many voices (half the pool), so a pile-up
+  // of hits never leaves the engine and tyre loops without a voice; past it the oldest gives way.
+  int OneShotVoiceLimit() const { return oneShotLimit_; }
+  // One-shots and point sounds playing now.
+  int OneShotsInUse() const;
+
   // --- for AudioSource, AudioClip and Audio ---
   bool Play(AudioSource& source, double offset);
   void Stop(AudioSource& source);
@@ -61,8 +70,9 @@ class AudioSystem : public RuntimeSystem {
     Kind kind = Kind::Free;
     AudioSource* source = nullptr;  // Clip and OneShot
     const AudioClip* clip = nullptr;
-    float volume = 1;  // the one-shot's scale, or the point sound's volume
-    Vector3 point;     // AtPoint
+    float volume = 1;      // the one-shot's scale, or the point sound's volume
+    Vector3 point;         // AtPoint
+    uint64_t started = 0;  // start order, for giving way to newer one-shots
   };
   struct Listener {
     Vector3 position;
@@ -70,6 +80,9 @@ class AudioSystem : public RuntimeSystem {
   };
 
   int Acquire(const AudioClip& clip);
+  // A voice for a one-shot of `source` (null for a point sound), freeing the oldest one-shot when
+  // the source's or the pool's share is used up.
+  int AcquireOneShot(const AudioClip& clip, const AudioSource* source);
   void Release(int voice);
   Listener FindListener();
   VoiceParams ParamsFor(const Voice& v, const Listener& listener) const;
@@ -79,6 +92,8 @@ class AudioSystem : public RuntimeSystem {
   std::vector<int> free_;
   AudioSystem* previous_ = nullptr;
   Ref<SceneObject> camera_;  // the "MainCamera" object last found
+  int oneShotLimit_ = 1;
+  uint64_t starts_ = 0;
   bool warnedFull_ = false;
   bool warnedListeners_ = false;
 };

@@ -47,8 +47,13 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::Open(std::string& error,
     error = "the OpenAL device gives no sources";
     return nullptr;
   }
-  backend->sent_.resize(backend->sources_.size());
-  backend->playing_.resize(backend->sources_.size(), nullptr);
+  const size_t n = backend->sources_.size();
+  backend->sent_.resize(n);
+  backend->playing_.resize(n, nullptr);
+  backend->wanted_.resize(n);
+  backend->heldSilent_.resize(n, 0);
+  backend->fadeEnd_.resize(n);
+  backend->fading_.resize(n, 0);
   for (int i = 0; i < backend->VoiceCount(); ++i) backend->Send(i, VoiceParams{}, true);
 
   if (alIsExtensionPresent("AL_SOFT_deferred_updates")) {
@@ -88,9 +93,12 @@ unsigned OpenALAudioBackend::BufferFor(const AudioClip& clip) {
   return buffer;
 }
 
-void OpenALAudioBackend::Send(int voice, const VoiceParams& p, bool force) {
+void OpenALAudioBackend::Send(int voice, const VoiceParams& wanted, bool force) {
   const ALuint s = sources_[voice];
   VoiceParams& last = sent_[voice];
+  wanted_[voice] = wanted;
+  VoiceParams p = wanted;
+  if (heldSilent_[voice] || fading_[voice]) p.gain = 0;
   if (force || p.gain != last.gain) alSourcef(s, AL_GAIN, p.gain);
   if (force || p.pitch != last.pitch) alSourcef(s, AL_PITCH, p.pitch);
   if (force || p.loop != last.loop) alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
@@ -103,8 +111,11 @@ void OpenALAudioBackend::Send(int voice, const VoiceParams& p, bool force) {
 
 void OpenALAudioBackend::Start(int voice, const AudioClip& clip, const VoiceParams& params, double offset) {
   const ALuint s = sources_[voice];
+  if (fading_[voice]) StopNow(voice);
   alSourceStop(s);
   alSourcei(s, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
+  // A one-shot starts from its own silence; a loop may start anywhere in its wave.
+  heldSilent_[voice] = params.loop || offset > 0 ? 2 : 0;  // this frame's update and the next
   Send(voice, params, true);
   if (offset > 0) alSourcef(s, AL_SEC_OFFSET, static_cast<ALfloat>(offset));
   alSourcePlay(s);
@@ -112,9 +123,32 @@ void OpenALAudioBackend::Start(int voice, const AudioClip& clip, const VoicePara
 }
 
 void OpenALAudioBackend::Stop(int voice) {
+  if (fading_[voice]) return;
+  ALint state = 0;
+  alGetSourcei(sources_[voice], AL_SOURCE_STATE, &state);
+  if (state != AL_PLAYING || sent_[voice].gain <= 1e-4f) {
+    StopNow(voice);
+    return;
+  }
+  fading_[voice] = 1;
+  fadeEnd_[voice] =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFadeSeconds));
+  alSourcef(sources_[voice], AL_GAIN, 0);
+  sent_[voice].gain = 0;
+}
+
+void OpenALAudioBackend::StopNow(int voice) {
   alSourceStop(sources_[voice]);
   alSourcei(sources_[voice], AL_BUFFER, 0);  // so the buffer can be deleted with its clip
   playing_[voice] = nullptr;
+  fading_[voice] = 0;
+  heldSilent_[voice] = 0;
+}
+
+void OpenALAudioBackend::StopFaded() {
+  const Clock::time_point now = Clock::now();
+  for (int i = 0; i < VoiceCount(); ++i)
+    if (fading_[i] && now >= fadeEnd_[i]) StopNow(i);
 }
 
 void OpenALAudioBackend::Pause(int voice) { alSourcePause(sources_[voice]); }
@@ -132,6 +166,7 @@ void OpenALAudioBackend::Seek(int voice, double seconds) {
 }
 
 VoiceState OpenALAudioBackend::State(int voice) const {
+  if (fading_[voice]) return VoiceState::Stopped;
   ALint state = 0;
   alGetSourcei(sources_[voice], AL_SOURCE_STATE, &state);
   if (state == AL_PLAYING) return VoiceState::Playing;
@@ -152,7 +187,14 @@ void OpenALAudioBackend::SetMasterGain(float gain) {
 }
 
 void OpenALAudioBackend::BeginUpdate(double) {
+  StopFaded();
   if (deferUpdates_) deferUpdates_();
+  // Loops started in the frame before have been mixed silent for a while: from now on the device
+  // glides them up to their gain.
+  for (int i = 0; i < VoiceCount(); ++i) {
+    if (!heldSilent_[i] || --heldSilent_[i] > 0) continue;
+    Send(i, wanted_[i], false);
+  }
 }
 
 void OpenALAudioBackend::EndUpdate() {
@@ -161,7 +203,7 @@ void OpenALAudioBackend::EndUpdate() {
 
 void OpenALAudioBackend::ForgetClip(const AudioClip& clip) {
   for (int i = 0; i < VoiceCount(); ++i)
-    if (playing_[i] == &clip) Stop(i);
+    if (playing_[i] == &clip) StopNow(i);
   auto it = buffers_.find(clip.Id());
   if (it == buffers_.end()) return;
   alDeleteBuffers(1, &it->second);

@@ -3,6 +3,13 @@
 // AL buffer on first play and kept until the clip goes. Every voice is listener-relative: the audio
 // system works out direction and gain itself, so the AL listener stays at the origin and AL's own
 // distance model is off.
+//
+// OpenAL Soft glides gain and pitch changes over a few milliseconds, but starts and stops a source
+// on the spot: a loop cut mid-wave, or started on a sample far from zero, clicks. So a stop first
+// takes the gain to 0 and the source is stopped once the device has faded it (kFadeSeconds of the
+// device's own time later), and a loop starts silent and gets its gain from the next frame on.
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,9 +44,14 @@ class OpenALAudioBackend final : public AudioBackend {
   // The name of the device that opened.
   const std::string& DeviceName() const { return deviceName_; }
 
+  static constexpr double kFadeSeconds = 0.04;
+
  private:
+  using Clock = std::chrono::steady_clock;
   OpenALAudioBackend() = default;
   void Send(int voice, const VoiceParams& params, bool force);
+  void StopNow(int voice);
+  void StopFaded();
   unsigned BufferFor(const AudioClip& clip);
 
   void* device_ = nullptr;   // ALCdevice
@@ -48,6 +60,10 @@ class OpenALAudioBackend final : public AudioBackend {
   std::vector<unsigned> sources_;
   std::vector<VoiceParams> sent_;  // what each AL source was last given
   std::vector<const AudioClip*> playing_;
+  std::vector<VoiceParams> wanted_;         // what the system asked for, while held silent
+  std::vector<uint8_t> heldSilent_;         // started this frame: gain 0 until the next
+  std::vector<Clock::time_point> fadeEnd_;  // fading out: stopped at that time
+  std::vector<uint8_t> fading_;
   std::unordered_map<ObjectId, unsigned, ObjectIdHash> buffers_;
   float master_ = -1;
   // AL_SOFT_deferred_updates, when the library has it.

@@ -81,6 +81,13 @@ size_t SceneObject::SiblingIndex() const {
   return 0;
 }
 
+void SceneObject::SetAsLastSibling() {
+  auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+  if (it == list.end()) return;
+  std::rotate(it, it + 1, list.end());
+}
+
 void SceneObject::RefreshPose() const {
   const bool unitScale = localScale_ == Vector3::One();
   if (!parent_) {

@@ -55,6 +55,8 @@ class SceneObject : public Object {
   SceneObject* FindChild(std::string_view name) const;  // direct children; "a/b" walks a path
   SceneObject& Root();
   size_t SiblingIndex() const;
+  // Moves this object to the end of its parent's children (or of the scene's roots).
+  void SetAsLastSibling();
 
   // Local pose.
   const Vector3& LocalPosition() const { return localPosition_; }

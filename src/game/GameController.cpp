@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "ai/BaseAIControl.h"
+#include "effects/SoundHelper.h"
+#include "effects/VehicleSFX.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -36,8 +38,9 @@ const engine::Template* FirstCarTemplate() {
 
 }  // namespace
 
-// The sound layer has a single listener too, so input alone decides.
-bool GameController::SplitScreen() { return InputHelper::InputSupportSplitScreen(); }
+bool GameController::SplitScreen() {
+  return InputHelper::InputSupportSplitScreen() && SoundHelper::SoundSupportSplitScreen();
+}
 
 void GameController::OnStart() {
   if (TimeScaleText) TimeScaleText->Owner().SetActive(false);
@@ -108,6 +111,9 @@ InitializePlayer* GameController::UpdateSelectedCar(InitializePlayer* player, Ca
 
 void GameController::SetNextCar() {
   if (AllCars.empty()) return;
+  if (CarController* current = playerCar1_.Get()) {
+    if (Zavrin::VehicleSFX* sfx = current->VehicleSFX()) sfx->RemoveStudioListiner();
+  }
   int index = 1;
   if (CarController* current = playerCar1_.Get()) {
     const auto it = std::find(AllCars.begin(), AllCars.end(), current);

@@ -1,5 +1,6 @@
 #include "game/PlayerController.h"
 
+#include "effects/VehicleSFX.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -54,11 +55,19 @@ bool PlayerController::Initialize(VehicleController* vehicle) {
     if (InitializePlayer* component = entry.Get()) component->Initialize(vehicle);
   }
   vehicle->IsPlayerVehicle = true;
+  if (CarController* car = Car(); car && NeedAddAudiolistinerToCar) {
+    if (Zavrin::VehicleSFX* sfx = car->VehicleSFX()) sfx->AddStudioListiner();
+  }
   return true;
 }
 
 void PlayerController::Uninitialize() {
-  if (CarController* car = Car()) car->StopEngine();
+  if (CarController* car = Car()) {
+    if (NeedAddAudiolistinerToCar) {
+      if (Zavrin::VehicleSFX* sfx = car->VehicleSFX()) sfx->RemoveStudioListiner();
+    }
+    car->StopEngine();
+  }
   if (VehicleController* vehicle = Vehicle()) vehicle->IsPlayerVehicle = false;
   InitializePlayer::Uninitialize();
   for (const auto& entry : InitializeObjects) {

@@ -272,6 +272,33 @@ void VehicleController::OnCollisionEnter(const engine::Collision& collision) {
   ActionExtentions::SafeInvoke(CollisionAction, this, collision);
 }
 
+namespace {
+
+engine::Component* FindOfType(const engine::SceneObject& o, const engine::TypeInfo& type) {
+  if (!o.ActiveInHierarchy()) return nullptr;
+  for (size_t i = 0; i < o.ComponentCount(); ++i) {
+    engine::Component* c = o.ComponentAt(i);
+    if (!c->IsDestroying() && c->Type() && c->Type()->IsA(type)) return c;
+  }
+  for (size_t i = 0; i < o.ChildCount(); ++i)
+    if (engine::Component* c = FindOfType(*o.Child(i), type)) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+Zavrin::VehicleSFX* VehicleController::VehicleSFX() {
+  static const engine::TypeInfo* type = nullptr;
+  if (!type) type = engine::TypeRegistry::Global().Find("VehicleSFX");
+  if (!type || !type->self) return nullptr;
+  engine::Component* sfx = _VehicleSFX.Get();
+  if (!sfx || sfx->IsDestroying()) {
+    sfx = FindOfType(Owner(), *type);
+    _VehicleSFX = engine::Ref<engine::Component>(sfx);
+  }
+  return sfx ? static_cast<Zavrin::VehicleSFX*>(type->self(sfx)) : nullptr;
+}
+
 void VehicleController::OnCollisionStay(const engine::Collision& collision) {
   ActionExtentions::SafeInvoke(CollisionStayAction, this, collision);
 }

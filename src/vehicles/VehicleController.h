@@ -20,6 +20,8 @@ class Collider;
 
 namespace Zavrin {
 
+class VehicleSFX;
+
 // The root of every vehicle (car, motorbike, trailer): its rigid body and wheels, its size measured
 // once, the trigger box computer drivers see it by, and the speed, drift angle and grounded state
 // derived every physics step.
@@ -41,6 +43,7 @@ class VehicleController : public engine::Component, public IDamageVehicle {
   bool IsPlayerVehicle = false;  // set and cleared by the player controller
   bool IsLocalVehicle = true;    // simulated on this device
   bool DamageIsLocalVehicle() const override { return IsLocalVehicle; }
+  engine::Ref<engine::Component> _VehicleSFX;  // cache behind VehicleSFX()
   float LastCheckVisibleTime = 0;
   bool _VehicleIsVisible = false;
 
@@ -52,6 +55,10 @@ class VehicleController : public engine::Component, public IDamageVehicle {
   float CurrentSpeed() const { return currentSpeed_; }    // m/s
   float VelocityAngle() const { return velocityAngle_; }  // degrees, positive when drifting to the right
   float PrevVelocityAngle() const { return prevVelocityAngle_; }
+  // The vehicle's sound component: the cached one while it lives, else the first among the active
+  // objects below the vehicle (cached again); null when there is none. Found through the type
+  // registry, as the sound sits above the vehicles.
+  Zavrin::VehicleSFX* VehicleSFX();
   // Sampled at most twice a second of game time: asking costs nothing in between.
   bool VehicleIsVisible();
   float SpeedInHour() const;  // km/h or mph, as the game settings say

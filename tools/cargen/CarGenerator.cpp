@@ -72,7 +72,13 @@ bool CarGenerator::WriteMaterials(const std::vector<CarModel::MaterialFile>& mat
 bool CarGenerator::Generate(const CarParams& params, const DesignerValues& values, CarReport& report,
                             std::string& error) {
   const CarModel model(params);
-  const CarTemplate car(model, values);
+  CarTemplate car(model, values);
+  engine::Json sounds;
+  if (!Sounds(values, sounds, error)) {
+    error = fmt::format("{}: {}", params.id, error);
+    return false;
+  }
+  car.SetSounds(std::move(sounds));
   report = {};
   report.id = params.id;
   const engine::Json parts = car.PartsList();
@@ -83,6 +89,37 @@ bool CarGenerator::Generate(const CarParams& params, const DesignerValues& value
       params.displayName, params.id);
   return WriteTemplate("templates/cars/" + params.id + ".json", header, car.Template(), error) &&
          WriteMaterials(model.Materials(), error);
+}
+
+bool CarGenerator::Sounds(const DesignerValues& values, engine::Json& sounds, std::string& error) {
+  sounds = nullptr;
+  if (!values.carSfx.contains("EngineFamily")) return true;
+  if (!soundsLoaded_) {
+    if (!sounds_.Load(assets_, error)) return false;
+    soundsLoaded_ = true;
+  }
+  const std::string name =
+      values.carSfx["EngineFamily"].is_string() ? values.carSfx["EngineFamily"].get<std::string>() : "";
+  const meshkit::SoundRig::Family* family = sounds_.FindFamily(name);
+  if (!family) {
+    error =
+        fmt::format("CarSFX names the engine family \"{}\", which sounds/sounds.json does not have", name);
+    return false;
+  }
+  const engine::Json& engineConfig =
+      values.carController.contains("Engine") ? values.carController["Engine"] : engine::Json::object();
+  auto number = [&](const char* key, float fallback) {
+    return engineConfig.contains(key) && engineConfig[key].is_number() ? engineConfig[key].get<float>()
+                                                                       : fallback;
+  };
+  auto flag = [&](const char* key) {
+    return engineConfig.contains(key) && engineConfig[key].is_boolean() && engineConfig[key].get<bool>();
+  };
+  engine::Json overrides = values.carSfx;
+  overrides.erase("EngineFamily");
+  sounds = sounds_.CarSounds(*family, number("MinRPM", 700), number("MaxRPM", 7000), flag("EnableTurbo"),
+                             flag("EnableBoost"), overrides);
+  return true;
 }
 
 bool CarGenerator::GenerateAll(const std::string& carsDir, const std::string& tuningDir,

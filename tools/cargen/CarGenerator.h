@@ -9,6 +9,7 @@
 #include "cargen/CarModel.h"
 #include "cargen/CarParams.h"
 #include "cargen/DesignerValues.h"
+#include "meshkit/SoundRig.h"
 
 namespace cargen {
 
@@ -41,7 +42,12 @@ class CarGenerator {
                      std::string& error);
   bool WriteMaterials(const std::vector<CarModel::MaterialFile>& materials, std::string& error);
 
+  // The car's "Sounds" object from its CarSFX tuning; null when it names no engine family.
+  bool Sounds(const DesignerValues& values, engine::Json& sounds, std::string& error);
+
   std::string assets_;
+  meshkit::SoundRig sounds_;
+  bool soundsLoaded_ = false;
 };
 
 }  // namespace cargen

@@ -253,6 +253,7 @@ Json CarTemplate::Template() const {
     wheel["children"] = Json::array({viewObject, hubObject});
     children.push_back(wheel);
   }
+  if (!sounds_.is_null()) children.push_back(sounds_);
   root["children"] = children;
 
   Json file = Json::object();

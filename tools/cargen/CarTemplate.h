@@ -16,6 +16,9 @@ class CarTemplate {
   // Mesh paths inside the assets folder: meshes/cars/<Id>/<file>.
   static std::string MeshFolder(const std::string& id) { return "meshes/cars/" + id; }
 
+  // The "Sounds" object (meshkit::SoundRig) placed below the root; none when left unset.
+  void SetSounds(engine::Json sounds) { sounds_ = std::move(sounds); }
+
   engine::Json Template() const;
   // Each loose panel's hinge (point and axis in the car's frame, swing limits), each window's and
   // lamp's materials: what the damage and lighting set-up reads to add joints and switch lamps.
@@ -27,6 +30,7 @@ class CarTemplate {
  private:
   const CarModel& model_;
   const DesignerValues& values_;
+  engine::Json sounds_;
 };
 
 }  // namespace cargen

@@ -133,6 +133,8 @@ bool DesignerValues::ApplyTuning(const engine::Json& tuning, std::string& error)
       Merge(carController, it.value());
     } else if (key == "VehicleDamageController") {
       Merge(damage, it.value());
+    } else if (key == "CarSFX") {
+      Merge(carSfx, it.value());
     } else if (key == "FrontWheels" || key == "RearWheels") {
       const bool front = key == "FrontWheels";
       for (auto c = it.value().begin(); c != it.value().end(); ++c) {
@@ -147,7 +149,8 @@ bool DesignerValues::ApplyTuning(const engine::Json& tuning, std::string& error)
         }
       }
     } else {
-      error = fmt::format("unknown key \"{}\" (RigidBody, CarController, FrontWheels, RearWheels)", key);
+      error =
+          fmt::format("unknown key \"{}\" (RigidBody, CarController, CarSFX, FrontWheels, RearWheels)", key);
       return false;
     }
   }

@@ -2,8 +2,8 @@
 // The designer-set values of a car (mass, engine, gearbox, steering, brakes, grip, suspension): the
 // test car's values as defaults, with a car's tuning file merged over them. A tuning file is a JSON
 // object keyed by component: {"RigidBody": {...}, "CarController": {...}, "FrontWheels": {"Wheel":
-// {...}, "WheelCollider": {...}}, "RearWheels": {...}}; objects merge key by key, any other value
-// replaces what was there.
+// {...}, "WheelCollider": {...}}, "RearWheels": {...}, "CarSFX": {...}}; objects merge key by key, any other
+// value replaces what was there.
 #include <string>
 
 #include "engine/assets/ContentJson.h"
@@ -23,6 +23,9 @@ class DesignerValues {
   float lampHealth = 1.25f;  // glass: a nudge leaves it, a 50 km/h hit breaks it
 
   static engine::Json DefaultDamage();
+  // The car's sound: "EngineFamily" names the engine loops in sounds/sounds.json; any other key is
+  // a CarSFX field that overrides what the family gives.
+  engine::Json carSfx = engine::Json::object();
 
   // From a car template (TestCar.json): the root's RigidBody and CarController fields, and the
   // Wheel and WheelCollider fields of its "Wheel FL" and "Wheel RL"; references are left out.

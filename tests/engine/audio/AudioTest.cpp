@@ -313,3 +313,28 @@ TEST(AudioTypes, SourceFieldsAreRegisteredAndCopiedWithTemplates) {
 }
 
 }  // namespace
+
+namespace {
+
+class OneShotLimitTest : public AudioTest {};
+
+TEST_F(OneShotLimitTest, APileUpOfOneShotsNeverTakesTheLoopsVoices) {
+  auto loop = Silence("engine", 5.0f);
+  auto bang = Silence("bang", 1.0f);
+  AudioSource* engineSource = Source("engine", loop.get());
+  AudioSource* hits = Source("hits", nullptr, Vector3::Zero(), false);
+  AudioSource* other = Source("other hits", nullptr, Vector3::Zero(), false);
+  ASSERT_EQ(audio->OneShotVoiceLimit(), 4) << "half of the 8 voices";
+
+  for (int i = 0; i < 7; ++i) hits->PlayOneShot(bang.get());
+  EXPECT_EQ(audio->OneShotsInUse(), engine::AudioSystem::kOneShotsPerSource) << "one source layers at most 4";
+  for (int i = 0; i < 3; ++i) other->PlayOneShot(bang.get());
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(engine::Audio::PlayClipAtPoint(bang.get(), {0, 0, 3}));
+  EXPECT_EQ(audio->OneShotsInUse(), 4) << "the pool's share: the oldest gave way";
+  EXPECT_TRUE(engineSource->IsPlaying()) << "the loop keeps its voice";
+  ctx.Frame(0.02);
+  EXPECT_EQ(heard->PlayingCount(), 5);
+  EXPECT_FALSE(ctx.log.Contains("voices are in use"));
+}
+
+}  // namespace

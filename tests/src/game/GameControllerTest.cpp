@@ -11,7 +11,9 @@
 
 #include "PlayerRig.h"
 #include "ai/RaceAIControl.h"
+#include "effects/VehicleSFX.h"
 #include "engine/assets/FileAssetStore.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -228,6 +230,28 @@ TEST_F(GameFlow, NextCarWithASingleCarRebindsIt) {
   EXPECT_TRUE(car->IsPlayerVehicle);
   EXPECT_EQ(car->CarControl(), InputOf(*g));
   EXPECT_TRUE(g->Player1()->Owner().ActiveSelf());
+}
+
+TEST_F(GameFlow, TheSceneIsHeardFromThePlayersCarAcrossCarSwitches) {
+  CarController* a = AddCar("a");
+  CarController* b = AddCar("b", {10, 0, 0});
+  for (CarController* car : {a, b}) ctx.Create("Sounds", &car->Owner())->AddComponent<Zavrin::VehicleSFX>();
+  GameController* g = AddGame();
+  g->AllCars = {a, b};
+  Frame();
+  auto heardFrom = [] {
+    const auto& enabled = engine::AudioListener::Enabled();
+    return enabled.size() == 1 ? &enabled.front()->Owner() : nullptr;
+  };
+  EXPECT_EQ(heardFrom(), &a->Owner());
+  g->SetNextCar();
+  Frame();
+  EXPECT_EQ(heardFrom(), &b->Owner());
+  EXPECT_EQ(a->Owner().GetComponent<engine::AudioListener>(), nullptr);
+  g->SetNextCar();
+  Frame();
+  EXPECT_EQ(heardFrom(), &a->Owner()) << "back on the first car, with a single listener";
+  EXPECT_FALSE(ctx.log.Contains("audio listeners are enabled"));
 }
 
 TEST_F(GameFlow, TimeScaleStaysWithinItsLimitsAndShowsWhenNotOne) {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "PlayerRig.h"
+#include "effects/VehicleSFX.h"
 #include "engine/assets/FileAssetStore.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/platform/Application.h"
 #include "game/PlayerController.h"
 #include "player/CameraController.h"
@@ -75,6 +77,34 @@ TEST_F(PlayerControllerTest, BindsItsComponentsAndMarksThePlayersCar) {
   EXPECT_FALSE(input->IsInitialized());
   EXPECT_FALSE(p->Owner().ActiveSelf());
   EXPECT_FALSE(input->Owner().ActiveInHierarchy());
+}
+
+TEST_F(PlayerControllerTest, TheAudioListenerMovesWithThePlayersCar) {
+  CarController* first = AddCar("first");
+  CarController* second = AddCar("second", {10, 0, 0});
+  for (CarController* car : {first, second})
+    ctx.Create("Sounds", &car->Owner())->AddComponent<Zavrin::VehicleSFX>();
+  auto listenerOn = [](CarController* car) { return car->Owner().GetComponent<engine::AudioListener>(); };
+  PlayerController* p = PlayerController::GetOrCreatePlayerController();
+
+  ASSERT_TRUE(p->Initialize(first));
+  ASSERT_NE(listenerOn(first), nullptr);
+  EXPECT_EQ(engine::AudioListener::Enabled().size(), 1u);
+  ASSERT_TRUE(p->Initialize(second));
+  Frame();
+  EXPECT_EQ(listenerOn(first), nullptr) << "the car left behind no longer hears";
+  ASSERT_NE(listenerOn(second), nullptr);
+  ASSERT_EQ(engine::AudioListener::Enabled().size(), 1u);
+  EXPECT_EQ(&engine::AudioListener::Enabled().front()->Owner(), &second->Owner());
+
+  p->Uninitialize();
+  Frame();
+  EXPECT_EQ(listenerOn(second), nullptr);
+  EXPECT_EQ(engine::AudioListener::Enabled().size(), 0u);
+
+  p->NeedAddAudiolistinerToCar = false;
+  ASSERT_TRUE(p->Initialize(first));
+  EXPECT_EQ(listenerOn(first), nullptr) << "this template leaves the listener where it is";
 }
 
 TEST_F(PlayerControllerTest, VehicleThatIsNotACarBindsWithoutACar) {

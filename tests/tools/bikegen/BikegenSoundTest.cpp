@@ -1,0 +1,55 @@
+// The sound object the generators put on the motorbike and the trailer: only on a root that carries
+// the controller the sound needs above it, with the engine pitch from the family's loops.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "meshkit/SoundRig.h"
+
+namespace {
+
+using engine::Json;
+
+const Json* Child(const Json& root, const std::string& name) {
+  for (const Json& c : root["children"])
+    if (c.value("name", "") == name) return &c;
+  return nullptr;
+}
+
+TEST(BikegenSound, SoundsOnlyUnderAControllerAndPitchedByTheFamilysLoops) {
+  meshkit::SoundRig rig;
+  std::string error;
+  ASSERT_TRUE(rig.Load(std::string(ZAVRIN_SOURCE_DIR) + "/assets", error)) << error;
+  const meshkit::SoundRig::Family* twin = rig.FindFamily("twin");
+  ASSERT_NE(twin, nullptr);
+  ASSERT_GT(twin->lowRpm, 0);
+
+  Json bike = Json::parse(R"({"name": "Bike", "children": [], "components": [{"type": "RigidBody"},
+      {"type": "BikeController", "fields": {"Engine": {"MinRPM": 1500, "MaxRPM": 9000, "EnableTurbo": true}}}]})");
+  ASSERT_TRUE(rig.AddToVehicle(bike, "twin", error)) << error;
+  const Json* sounds = Child(bike, "Sounds");
+  ASSERT_NE(sounds, nullptr);
+  const Json& carSfx = (*sounds)["components"][0];
+  EXPECT_EQ(carSfx["type"], "CarSFX");
+  EXPECT_NEAR(carSfx["fields"]["MinEnginePitch"].get<double>(), 1500 / twin->lowRpm, 1e-3);
+  EXPECT_NEAR(carSfx["fields"]["MaxEnginePitch"].get<double>(), 9000 / twin->highRpm, 1e-3);
+  EXPECT_EQ(carSfx["fields"]["LowEngineClip"], twin->low);
+  EXPECT_NE(Child(*sounds, "Turbo"), nullptr) << "the engine has a turbo";
+  EXPECT_EQ(Child(*sounds, "Boost"), nullptr) << "and no boost";
+
+  Json trailer =
+      Json::parse(R"({"name": "Trailer", "children": [], "components": [{"type": "TrailerController"}]})");
+  ASSERT_TRUE(rig.AddToVehicle(trailer, "twin", error));
+  ASSERT_NE(Child(trailer, "Sounds"), nullptr);
+  EXPECT_EQ((*Child(trailer, "Sounds"))["components"][0]["type"], "VehicleSFX");
+  EXPECT_EQ(Child(*Child(trailer, "Sounds"), "Engine"), nullptr);
+
+  Json bare = Json::parse(R"({"name": "Frame", "children": [], "components": [{"type": "RigidBody"}]})");
+  ASSERT_TRUE(rig.AddToVehicle(bare, "twin", error));
+  EXPECT_EQ(Child(bare, "Sounds"), nullptr) << "no controller, no sound: it would only log an error";
+
+  EXPECT_FALSE(rig.AddToVehicle(bike, "steam", error));
+  EXPECT_EQ(error, "sounds/sounds.json has no engine family \"steam\"");
+}
+
+}  // namespace
