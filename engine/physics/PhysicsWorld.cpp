@@ -144,11 +144,13 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
   for (Collider* c : below)
     if (c->world_ == this) c->needsAttach_ = true;
   for (Joint* j : joints_) j->needsBuild_ = j->needsBuild_ || !j->IsBuilt();
+  if (wheels_) wheels_->BodyBack(rb);
   dirty_ = true;
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& rb) {
   if (!rb.registered_) return;
+  if (wheels_) wheels_->BodyGone(rb);
   // Joints holding it let go first: their constraint points at the body.
   for (Joint* j : joints_) {
     if (j->ownBody_ == &rb || j->otherBody_ == &rb) {

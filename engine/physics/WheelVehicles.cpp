@@ -123,6 +123,30 @@ void WheelVehicles::Remove(WheelCollider& wheel) {
   }
 }
 
+void WheelVehicles::BodyGone(const RigidBody& body) {
+  for (auto it = vehicles_.begin(); it != vehicles_.end(); ++it) {
+    if ((*it)->body != &body) continue;
+    for (WheelCollider* wheel : (*it)->wheels) {
+      wheel->registered_ = false;
+      wheel->body_ = nullptr;
+    }
+    vehicles_.erase(it);
+    return;
+  }
+}
+
+void WheelVehicles::BodyBack(RigidBody& body) {
+  std::vector<WheelCollider*> below;
+  body.Owner().GetComponentsInChildren<WheelCollider>(below, false);
+  for (WheelCollider* wheel : below) {
+    if (wheel->registered_ || !wheel->IsActiveAndEnabled()) continue;
+    if (wheel->GetComponentInParent<RigidBody>(true) != &body) continue;  // another body's wheel
+    wheel->body_ = &body;
+    Add(*wheel);
+    wheel->registered_ = true;
+  }
+}
+
 void WheelVehicles::Configure(const RigidBody& body, float speedThreshold, int stepsBelow, int stepsAbove) {
   Vehicle* v = Find(body);
   if (!v) return;

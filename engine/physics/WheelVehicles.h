@@ -23,6 +23,10 @@ class WheelVehicles {
 
   void Add(WheelCollider& wheel);
   void Remove(WheelCollider& wheel);
+  // A body leaving the world takes its wheels' vehicle with it (nothing may point at it after);
+  // when it comes back, the live wheels below it join it again.
+  void BodyGone(const RigidBody& body);
+  void BodyBack(RigidBody& body);
   void Configure(const RigidBody& body, float speedThreshold, int stepsBelow, int stepsAbove);
   void Step(float dt);
   size_t VehicleCount() const { return vehicles_.size(); }

@@ -55,6 +55,27 @@ TEST_F(WheelColliderTest, SettlesFromADropAtTheTargetCompressionWithoutJitter) {
   }
 }
 
+// The body going (switched off, or destroyed under its wheels) takes the wheels off it; switched
+// on again it stands on them as before.
+TEST_F(WheelColliderTest, WheelsLetGoOfABodyThatGoesAndHoldItWhenItComesBack) {
+  Floor();
+  auto v = Vehicle({0, test::kTestVehicleRideHeight, 0});
+  ctx.Simulate(1);
+  v.body->SetEnabled(false);
+  for (auto* w : v.wheels) EXPECT_EQ(w->attachedRigidbody(), nullptr);
+  ctx.Step(5);
+  v.body->SetEnabled(true);
+  for (auto* w : v.wheels) EXPECT_EQ(w->attachedRigidbody(), v.body);
+  ctx.Simulate(2);
+  EXPECT_NEAR(v.root->Position().y, test::kTestVehicleRideHeight, 0.02f);
+  for (auto* w : v.wheels) EXPECT_TRUE(w->isGrounded());
+
+  ctx.runtime.DestroyImmediate(v.body);
+  ctx.Simulate(0.5);  // nothing left to push: the wheels just stand there
+  for (auto* w : v.wheels) EXPECT_EQ(w->attachedRigidbody(), nullptr);
+  EXPECT_EQ(ctx.log.ErrorCount(), 0);
+}
+
 TEST_F(WheelColliderTest, BrakedCarStandsOnA15DegreeSlope) {
   Floor(-15);  // rises towards +z
   const Quaternion up15 = Quaternion::AngleAxis(-15, Vector3::Right());

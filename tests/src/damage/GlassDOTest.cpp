@@ -113,23 +113,25 @@ TEST_F(GlassDOTest, BreaksAndIsPutBack) {
       EXPECT_EQ(sound->played[0].position, window->Owner().Position());
     }
 
-    test::EventWatcher<float> health(window->OnChangeHealthAction);
-    window->RestoreObject();
-    EXPECT_TRUE(renderer->Enabled());
-    const std::vector<engine::Ref<engine::Material>> whole = {paint, glass};
-    EXPECT_EQ(renderer->materials, whole);
-    EXPECT_FALSE(shards->Owner().ActiveSelf());
-    ASSERT_EQ(health.Count(), 1u);
-    EXPECT_EQ(std::get<0>(health.Last()), 150);
-    if (c.onCar) {
-      EXPECT_EQ(sound->played.size(), 1u);
-    }
+    {
+      test::EventWatcher<float> health(window->OnChangeHealthAction);
+      window->RestoreObject();
+      EXPECT_TRUE(renderer->Enabled());
+      const std::vector<engine::Ref<engine::Material>> whole = {paint, glass};
+      EXPECT_EQ(renderer->materials, whole);
+      EXPECT_FALSE(shards->Owner().ActiveSelf());
+      ASSERT_EQ(health.Count(), 1u);
+      EXPECT_EQ(std::get<0>(health.Last()), 150);
+      if (c.onCar) {
+        EXPECT_EQ(sound->played.size(), 1u);
+      }
 
-    // Restoring a whole window again shows nothing new and says nothing.
-    window->RestoreObject();
-    EXPECT_EQ(health.Count(), 1u);
-    EXPECT_EQ(renderer->materials, whole);
-    EXPECT_TRUE(renderer->Enabled());
+      // Restoring a whole window again shows nothing new and says nothing.
+      window->RestoreObject();
+      EXPECT_EQ(health.Count(), 1u);
+      EXPECT_EQ(renderer->materials, whole);
+      EXPECT_TRUE(renderer->Enabled());
+    }
     ctx.runtime.DestroyImmediate(&window->Owner().Root());
   }
 }
