@@ -70,6 +70,7 @@ void CarControllerInput::Describe(engine::TypeBuilder<CarControllerInput>& t) {
 bool CarControllerInput::Initialize(VehicleController* vehicle) {
   InitializePlayer::Initialize(vehicle);
   IsFirstPlayer = true;
+  boundFrame_ = engine::Time::FrameCount();
   if (CarController* car = Car()) {
     car->SetCarControl(this);
     car->PlayerManualGearbox = ManualGearboxChosen();
@@ -134,6 +135,8 @@ void CarControllerInput::RestoreCar() {
 void CarControllerInput::ChangeView() { ActionExtentions::SafeInvoke(OnChangeViewAction); }
 
 void CarControllerInput::TryExitFromCar() {
+  // The press that got the player in is still down this frame: it must not get them out again.
+  if (boundFrame_ == engine::Time::FrameCount()) return;
   if (PlayerController* player = GetComponentInParent<PlayerController>(true)) player->ExitFromCar();
 }
 
