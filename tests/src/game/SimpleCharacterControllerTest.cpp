@@ -243,6 +243,91 @@ TEST_F(OnFootTest, ACarDrivingPastCannotBeBoarded) {
   EXPECT_TRUE(character->Owner().ActiveSelf());
 }
 
+// Walking forward for two seconds (W held) into what stands in the way; every row starts with the
+// feet at `startY` at the origin, facing +z.
+TEST_F(OnFootTest, WalkingMeetsTheWorld) {
+  enum class Scenery { Nothing, ParkedCar, Wall, Step, GentleSlope, Drop };
+  struct Row {
+    const char* what;
+    Scenery scenery;
+    bool walk;
+    float startY;
+  };
+  const Row rows[] = {
+      {"open floor", Scenery::Nothing, true, 0},
+      {"a parked car across the way", Scenery::ParkedCar, true, 0},
+      {"a wall", Scenery::Wall, true, 0},
+      {"a 25 cm kerb", Scenery::Step, true, 0},
+      {"standing on a 20 degree slope", Scenery::GentleSlope, false, 1},
+      {"dropped from 1.5 m", Scenery::Drop, false, 1.5f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    engine::SceneObject* thing = nullptr;
+    CarController* car = nullptr;
+    switch (row.scenery) {
+      case Scenery::ParkedCar:
+        car = ParkCar("parked", {0, 0, 4}, 90);  // its side faces us
+        break;
+      case Scenery::Wall:
+        thing = AddWall({0, 1.5f, 3.25f}, {6, 3, 0.5f});
+        break;
+      case Scenery::Step:
+        thing = AddWall({0, 0.125f, 8}, {6, 0.25f, 10});  // from z = 3 to 13
+        break;
+      case Scenery::GentleSlope: {
+        // Falling along +z; the character stands on it at the origin.
+        thing = ctx.Create("slope");
+        thing->SetRotation(Quaternion::AngleAxis(20, Vector3::Right()));
+        thing->SetPosition(Vector3{0, 1, 0} - thing->Rotation() * Vector3{0, 0.1f, 0});
+        thing->AddComponent<engine::BoxCollider>()->size = {6, 0.2f, 10};
+        break;
+      }
+      default:
+        break;
+    }
+    AddCharacter({0, row.startY, 0});
+    if (row.scenery == Scenery::GentleSlope) ctx.Simulate(0.5);  // settle on it first
+    const Vector3 start = character->Owner().Position();
+    if (row.walk) Key(SDL_SCANCODE_W, true);
+    for (int i = 0; i < 100; ++i) Frame();
+    Key(SDL_SCANCODE_W, false);
+    const Vector3 end = character->Owner().Position();
+    const float feet = Feet().y;
+
+    EXPECT_NEAR(end.x, start.x, 1e-3f) << "straight ahead";
+    switch (row.scenery) {
+      case Scenery::Nothing:
+        EXPECT_GT(end.z - start.z, 9.0f) << "close to 5 m/s";
+        EXPECT_LT(end.z - start.z, 10.01f);
+        EXPECT_NEAR(feet, 0, 0.05f);
+        break;
+      case Scenery::ParkedCar:
+        EXPECT_LT(end.z + kRadius, 4 - car->Bounds().extents.x + 0.05f) << "not through the car";
+        EXPECT_GT(end.z, 2.5f) << "walked up to it";
+        break;
+      case Scenery::Wall:
+        EXPECT_LT(end.z + kRadius, 3.0f + 0.05f);
+        EXPECT_GT(end.z + kRadius, 2.9f);
+        break;
+      case Scenery::Step:
+        EXPECT_GT(end.z, 6) << "over the kerb";
+        EXPECT_NEAR(feet, 0.25f, 0.05f) << "on top of it";
+        break;
+      case Scenery::GentleSlope:
+        EXPECT_LT((end - start).Magnitude(), 0.01f) << "no sliding";
+        break;
+      case Scenery::Drop:
+        EXPECT_NEAR(feet, 0, 0.05f) << "landed";
+        break;
+    }
+    EXPECT_TRUE(character->CharacterController->IsGrounded());
+    RemoveCharacter();
+    if (thing) ctx.runtime.DestroyImmediate(thing);
+    if (car) ctx.runtime.DestroyImmediate(&car->Owner());
+  }
+}
+
 TEST_F(OnFootTest, PitchStopsAtTheLimits) {
   struct Row {
     const char* what;
