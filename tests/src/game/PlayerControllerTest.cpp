@@ -157,6 +157,22 @@ TEST_F(PlayerControllerTest, TheCarsEnterAndExitCallsBindThePlayer) {
   EXPECT_EQ(InputOf(*p)->Car(), second);
 }
 
+// A scene without anyone on foot: the leave key keeps the player in the car it entered, with its
+// controls, rather than leaving nobody to play.
+TEST_F(PlayerControllerTest, WithNobodyOnFootLeavingKeepsThePlayerInTheCar) {
+  CarController* car = AddCar("car");
+  car->EnterInCar();
+  PlayerController* p = PlayerController::Instance();
+  ASSERT_NE(p, nullptr);
+  Frame();
+  Tap(SDL_SCANCODE_F);
+  EXPECT_TRUE(p->IsInitialized());
+  EXPECT_TRUE(car->IsPlayerVehicle);
+  EXPECT_EQ(car->CarControl(), InputOf(*p));
+  EXPECT_EQ(ctx.log.Count("nobody on foot to take over"), 1);
+  EXPECT_EQ(ctx.log.ErrorCount(), 0);
+}
+
 TEST_F(PlayerControllerTest, DestroyingTheControllerReleasesTheCar) {
   CarController* car = AddCar("car");
   PlayerController* p = PlayerController::GetOrCreatePlayerController();
