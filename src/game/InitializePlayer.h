@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "vehicles/CarController.h"
 #include "vehicles/VehicleController.h"
@@ -30,6 +31,9 @@ class InitializePlayer : public engine::Component {
   virtual bool Initialize(VehicleController* vehicle);
   // Overrides tear down first (while Car is still set), then call this.
   virtual void Uninitialize();
+  // Where the main camera rides while the player drives, for the component that carries the view
+  // (the camera rig); null for the others.
+  virtual engine::SceneObject* CameraMount() const { return nullptr; }
 
   static void Describe(engine::TypeBuilder<InitializePlayer>& t) {
     t.Field("TargetVehicle", &InitializePlayer::TargetVehicle);

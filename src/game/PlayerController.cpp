@@ -82,6 +82,11 @@ void PlayerController::EnterInCar(CarController* car) {
 
 void PlayerController::ExitFromCar() {
   if (!canExitFromCar_) return;
+  // Without a character to take over, leaving would strand the player with no view and no controls.
+  if (OnExitAction.Empty()) {
+    engine::log::InfoText("PlayerController: nobody on foot to take over; the player stays in the car");
+    return;
+  }
   CarController* car = Car();
   Uninitialize();
   ActionExtentions::SafeInvoke(OnExitAction, car);

@@ -79,6 +79,7 @@ class CameraController : public InitializePlayer {
   void LateFrame() override;
   bool Initialize(VehicleController* vehicle) override;
   void Uninitialize() override;
+  engine::SceneObject* CameraMount() const override { return CameraParentTransform.Get(); }
 
   void SetNextCamera();
   void SoftMoveCamera() { SoftMoveCamera(true); }

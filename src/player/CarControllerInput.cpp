@@ -71,6 +71,7 @@ void CarControllerInput::Describe(engine::TypeBuilder<CarControllerInput>& t) {
 bool CarControllerInput::Initialize(VehicleController* vehicle) {
   InitializePlayer::Initialize(vehicle);
   IsFirstPlayer = true;
+  boundFrame_ = engine::Time::FrameCount();
   if (CarController* car = Car()) {
     // A car that follows a path on its own keeps its computer driver: the camera and the dashboard
     // follow it while it drives.
@@ -148,6 +149,8 @@ void CarControllerInput::RestoreCar() {
 void CarControllerInput::ChangeView() { ActionExtentions::SafeInvoke(OnChangeViewAction); }
 
 void CarControllerInput::TryExitFromCar() {
+  // The press that got the player in is still down this frame: it must not get them out again.
+  if (boundFrame_ == engine::Time::FrameCount()) return;
   if (PlayerController* player = GetComponentInParent<PlayerController>(true)) player->ExitFromCar();
 }
 

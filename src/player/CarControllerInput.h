@@ -142,6 +142,7 @@ class CarControllerInput : public InitializePlayer, public ICarControl {
   static void Describe(engine::TypeBuilder<CarControllerInput>& t);
 
  private:
+  uint64_t boundFrame_ = ~uint64_t{0};  // the frame Initialize bound the car in
   void UpdateCameraLook();
   void UpdateTouches();
   void UpdateKeys();

@@ -508,6 +508,14 @@ engine::Task CarController::StartEngineTask() {
   StartEngineCoroutine = {};
 }
 
+void CarController::EnterInCar() {
+  if (playerSeat_) playerSeat_->EnterInCar(*this);
+}
+
+void CarController::ExitFromCar() {
+  if (playerSeat_) playerSeat_->ExitFromCar();
+}
+
 void CarController::StopEngine() {
   engineIsOn_ = false;
   engineRPM_ = 0;

@@ -11,6 +11,7 @@
 #include "vehicles/EngineConfig.h"
 #include "vehicles/GearboxConfig.h"
 #include "vehicles/ICarControl.h"
+#include "vehicles/PlayerSeat.h"
 #include "vehicles/SteerConfig.h"
 #include "vehicles/VehicleController.h"
 #include "vehicles/Wheel.h"
@@ -99,6 +100,12 @@ class CarController : public VehicleController {
 
   void StartEngine();
   void StopEngine();
+  // The player gets into this car / out of the car they drive, through the installed seat.
+  void EnterInCar();
+  void ExitFromCar();
+  // Installed by the game layer at start-up; null switches entering and leaving off.
+  static void SetPlayerSeat(PlayerSeat* seat) { playerSeat_ = seat; }
+  static PlayerSeat* GetPlayerSeat() { return playerSeat_; }
   // Raises BackFireAction with the given chance (the engine's own when left out).
   void PlayBackfireWithProbability();
   void PlayBackfireWithProbability(float probability);
@@ -163,6 +170,7 @@ class CarController : public VehicleController {
   bool shiftingByItself_ = false;  // the automatic logic's own NextGear/PrevGear calls
 
  private:
+  static inline PlayerSeat* playerSeat_ = nullptr;
   engine::Ref<ICarControl> carControl_;
   // The control is read several times a step; its cross-cast is kept for the id it was made for.
   mutable engine::ObjectId castControlId_;

@@ -165,7 +165,12 @@ GeneratedTrack FreeRoam::Generate() {
   for (int k = 0; k < 4; ++k)
     objects.push_back(
         SceneParts::Respawn("Start " + std::to_string(k + 1), {-6.0f + 4.0f * k, 0.15f, -2}, 0));
-  objects.push_back(SceneParts::Camera({-25, 30, -110}, {10, 0, -20}));
+  // The player starts on foot between two parked cars on the pad: walk up to one and get in, leave
+  // it, take the other. The character brings the camera, so the scene holds none.
+  objects.push_back(
+      SceneParts::Instance("Parked Hatchback", "templates/cars/Hatchback.json", "", {-4, 0.15f, 7}, 0));
+  objects.push_back(SceneParts::Instance("Parked Coupe", "templates/cars/Coupe.json", "", {4, 0.15f, 7}, 0));
+  objects.push_back(SceneParts::Instance("Character", "templates/Character.json", "", {0, 1.0f, 7}, 0));
 
   out.scene = Json{{"format", 1}, {"objects", std::move(objects)}};
   out.comment =
@@ -174,7 +179,8 @@ GeneratedTrack FreeRoam::Generate() {
       "flat\n"
       "in the middle, ramps, a moving platform, walkable plazas, a trailer parked at the TrailerSpot and "
       "four "
-      "Respawn points.";
+      "Respawn points;\n"
+      "the player starts on foot between two parked cars.";
   out.meshes.push_back(std::move(terrain));
   return out;
 }

@@ -157,6 +157,52 @@ TEST_F(PlayerControllerTest, LeavingAndEnteringACar) {
   EXPECT_EQ(car->CarControl(), InputOf(*p));
 }
 
+// The car's own enter and leave calls go through the player controller: input, camera and
+// dashboard follow the car in, and let go of it on the way out.
+TEST_F(PlayerControllerTest, TheCarsEnterAndExitCallsBindThePlayer) {
+  CarController* first = AddCar("first");
+  CarController* second = AddCar("second", {6, 0, 0});
+  second->ExitFromCar();  // nobody drives yet: nothing to leave, nothing made
+  EXPECT_EQ(PlayerController::Instance(), nullptr);
+
+  first->EnterInCar();
+  PlayerController* p = PlayerController::Instance();
+  ASSERT_NE(p, nullptr) << "made from the template on first entry";
+  test::EventWatcher<CarController*> exits(p->OnExitAction);
+  EXPECT_EQ(p->Car(), first);
+  EXPECT_TRUE(first->IsPlayerVehicle);
+  EXPECT_EQ(first->CarControl(), InputOf(*p));
+
+  second->ExitFromCar();  // any car's call leaves the car the player is in
+  ASSERT_EQ(exits.Count(), 1u);
+  EXPECT_EQ(std::get<0>(exits.Last()), first);
+  EXPECT_FALSE(first->IsPlayerVehicle);
+  EXPECT_EQ(first->CarControl(), nullptr);
+  EXPECT_FALSE(InputOf(*p)->IsInitialized());
+
+  second->EnterInCar();
+  EXPECT_EQ(PlayerController::Instance(), p) << "the same controller drives the next car";
+  EXPECT_EQ(p->Car(), second);
+  EXPECT_EQ(second->CarControl(), InputOf(*p));
+  EXPECT_EQ(InputOf(*p)->Car(), second);
+}
+
+// A scene without anyone on foot: the leave key keeps the player in the car it entered, with its
+// controls, rather than leaving nobody to play.
+TEST_F(PlayerControllerTest, WithNobodyOnFootLeavingKeepsThePlayerInTheCar) {
+  CarController* car = AddCar("car");
+  car->EnterInCar();
+  PlayerController* p = PlayerController::Instance();
+  ASSERT_NE(p, nullptr);
+  Frame();
+  Tap(SDL_SCANCODE_F);
+  EXPECT_TRUE(p->IsInitialized());
+  EXPECT_TRUE(car->IsPlayerVehicle);
+  EXPECT_EQ(car->CarControl(), InputOf(*p));
+  EXPECT_EQ(ctx.log.Count("nobody on foot to take over"), 1);
+  EXPECT_EQ(ctx.log.ErrorCount(), 0);
+}
+
 TEST_F(PlayerControllerTest, DestroyingTheControllerReleasesTheCar) {
   CarController* car = AddCar("car");
   PlayerController* p = PlayerController::GetOrCreatePlayerController();

@@ -22,6 +22,7 @@
 #include "engine/platform/EngineTypes.h"
 #include "engine/render/Camera.h"
 #include "game/GameController.h"
+#include "game/SimpleCharacterController.h"
 #include "ground/GroundDetection.h"
 #include "ground/ObjectGroundEntity.h"
 #include "ground/TerrainGroundEntity.h"
@@ -122,7 +123,11 @@ TEST(TrackScenes, LoadCleanlyWithCameraGroundDetectionStartsAndClosedPathsOnTheR
     EXPECT_EQ(s.ctx.log.ErrorCount(), 0)
         << (s.ctx.log.Records().empty() ? "" : s.ctx.log.Records()[0].message);
     engine::SceneObject* camera = s.ctx.Scene().Find("Main Camera");
-    if (c.name == std::string("RaceTrack")) {
+    if (c.name == std::string("FreeRoam")) {
+      // The player starts on foot: the character brings the camera.
+      EXPECT_EQ(camera, nullptr);
+      EXPECT_NE(s.ctx.runtime.FindObjectOfType<Zavrin::SimpleCharacterController>(), nullptr);
+    } else if (c.name == std::string("RaceTrack")) {
       // The playable circuit: the player's rig brings the camera, so the scene must not hold one.
       EXPECT_EQ(camera, nullptr);
       EXPECT_NE(s.ctx.runtime.FindObjectOfType<Zavrin::GameController>(), nullptr);
