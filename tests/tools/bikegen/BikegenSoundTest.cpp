@@ -22,7 +22,7 @@ TEST(BikegenSound, SoundsOnlyUnderAControllerAndPitchedByTheFamilysLoops) {
   ASSERT_TRUE(rig.Load(std::string(ZAVRIN_SOURCE_DIR) + "/assets", error)) << error;
   const meshkit::SoundRig::Family* twin = rig.FindFamily("twin");
   ASSERT_NE(twin, nullptr);
-  ASSERT_GT(twin->lowRpm, 0);
+  ASSERT_GT(twin->baseRpm, 0);
 
   Json bike = Json::parse(R"({"name": "Bike", "children": [], "components": [{"type": "RigidBody"},
       {"type": "BikeController", "fields": {"Engine": {"MinRPM": 1500, "MaxRPM": 9000, "EnableTurbo": true}}}]})");
@@ -31,8 +31,8 @@ TEST(BikegenSound, SoundsOnlyUnderAControllerAndPitchedByTheFamilysLoops) {
   ASSERT_NE(sounds, nullptr);
   const Json& carSfx = (*sounds)["components"][0];
   EXPECT_EQ(carSfx["type"], "CarSFX");
-  EXPECT_NEAR(carSfx["fields"]["MinEnginePitch"].get<double>(), 1500 / twin->lowRpm, 1e-3);
-  EXPECT_NEAR(carSfx["fields"]["MaxEnginePitch"].get<double>(), 9000 / twin->highRpm, 1e-3);
+  EXPECT_NEAR(carSfx["fields"]["MinEnginePitch"].get<double>(), 1500 / twin->baseRpm, 1e-3);
+  EXPECT_NEAR(carSfx["fields"]["MaxEnginePitch"].get<double>(), 9000 / twin->baseRpm, 1e-3);
   EXPECT_EQ(carSfx["fields"]["LowEngineClip"], twin->low);
   EXPECT_NE(Child(*sounds, "Turbo"), nullptr) << "the engine has a turbo";
   EXPECT_EQ(Child(*sounds, "Boost"), nullptr) << "and no boost";
