@@ -344,53 +344,55 @@ TEST_F(CarSoundWave, EnginePitchClimbsWithTheRevsAndFallsAtEachUpshift) {
   ASSERT_GT(loops.cylinders, 0);
   const size_t window = kRate / 5;  // 0.2 s
 
-  // The firing rate the telemetry's rpm predicts through the blend: the loop that is loudest at that
-  // engine speed, at its recorded rpm times the pitch of that engine speed.
-  const std::vector<float> ranges{0.3f, 0.6f, 1.0f};
-  auto predicted = [&](const Row& r) {
-    const float n = std::clamp((r.rpm - h.minRpm) / (h.maxRpm - h.minRpm), 0.0f, 1.0f);
-    int loud = 0;
-    for (int i = 1; i < 3; ++i)
-      if (Zavrin::CarSFX::EngineSourceVolume(ranges, i, n) >
-          Zavrin::CarSFX::EngineSourceVolume(ranges, loud, n))
-        loud = i;
-    const double pitch = h.minPitch + (h.maxPitch - h.minPitch) * n;
-    return loops.base[loud] * pitch / 60 * loops.cylinders / 2;
+  // The engine's own firing rate over the frames a window starting at `row` hears.
+  auto engineAt = [&](size_t row) {
+    double sum = 0;
+    int n = 0;
+    for (size_t j = row; j < row + 10 && j < h.rows.size(); ++j, ++n) sum += h.rows[j].rpm;
+    return n ? sum / n / 60 * loops.cylinders / 2 : 0.0;
   };
   auto heardAt = [&](size_t row) {
     const size_t at = h.SampleOf(h.rows[row]);
     return at + window <= h.left.size() ? FiringFrequency(h.left, at, window) : 0.0;
   };
-  // Frames 0.2 s clear of a gear change, with one loop at least twice as loud as any other.
+  // Frames 0.2 s clear of a gear change, whichever loops are sounding then.
   auto steady = [&](size_t i) {
     if (i < 10 || i + 10 >= h.rows.size() || !h.rows[i].engineOn) return false;
-    for (size_t j = i - 10; j <= i + 10; ++j) {
+    for (size_t j = i - 10; j <= i + 10; ++j)
       if (h.rows[j].gear != h.rows[i].gear) return false;
-      std::vector<float> v(h.rows[j].volumes, h.rows[j].volumes + 3);
-      std::sort(v.begin(), v.end());
-      if (v[2] < 2 * v[1]) return false;
-    }
     return true;
+  };
+  auto blended = [&](size_t i) {
+    std::vector<float> v(h.rows[i].volumes, h.rows[i].volumes + 3);
+    std::sort(v.begin(), v.end());
+    return v[1] > 0.2f;
   };
   if (std::getenv("ZAVRIN_CAR_WAVE_DUMP")) {
     for (size_t i = 0; i < h.rows.size(); i += 5) {
       const Row& r = h.rows[i];
-      std::printf("%zu gear %d rpm %.0f pitch %.3f vol %.2f %.2f %.2f want %.1f got %.1f steady %d\n", i,
-                  r.gear, r.rpm, r.pitch, r.volumes[0], r.volumes[1], r.volumes[2], predicted(r), heardAt(i),
+      std::printf("%zu gear %d rpm %.0f pitch %.3f vol %.2f %.2f %.2f engine %.1f got %.1f steady %d\n", i,
+                  r.gear, r.rpm, r.pitch, r.volumes[0], r.volumes[1], r.volumes[2], engineAt(i), heardAt(i),
                   static_cast<int>(steady(i)));
     }
   }
-  int compared = 0;
+  // The heard firing rate is the engine's at every speed: on each loop alone and while two blend.
+  int compared = 0, duringBlends = 0;
+  double lowest = 1e9, highest = 0;
   for (size_t i = 0; i < h.rows.size(); i += 5) {
     if (!steady(i)) continue;
-    const double want = predicted(h.rows[i]);
+    const double engine = engineAt(i);
     const double got = heardAt(i);
-    const double engine = h.rows[i].rpm / 60 * loops.cylinders / 2;
-    EXPECT_NEAR(got, want, 0.08 * want) << "frame " << i << " at " << h.rows[i].rpm << " rpm, gear "
-                                        << h.rows[i].gear << " (the engine fires at " << engine << " Hz)";
+    EXPECT_NEAR(got, engine, 0.05 * engine)
+        << "frame " << i << " at " << h.rows[i].rpm << " rpm, gear " << h.rows[i].gear << ", loops "
+        << h.rows[i].volumes[0] << " " << h.rows[i].volumes[1] << " " << h.rows[i].volumes[2];
     ++compared;
+    duringBlends += blended(i);
+    lowest = std::min(lowest, engine);
+    highest = std::max(highest, engine);
   }
-  EXPECT_GE(compared, 5) << "too few steady stretches to compare";
+  EXPECT_GE(compared, 20) << "too few stretches clear of a gear change";
+  EXPECT_GE(duringBlends, 2) << "none while two loops blend";
+  EXPECT_GT(highest, 2.5 * lowest) << "the run covers the rev range";
 
   // Each upshift: heard 0.3 s before and after.
   int upshifts = 0;

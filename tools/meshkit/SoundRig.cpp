@@ -109,10 +109,14 @@ bool SoundRig::Load(const std::string& assets, std::string& error) {
     f.high = Clip(e.value("high", ""));
     f.start = Clip(e.value("start", ""));
     f.stop = Clip(e.value("stop", ""));
-    f.lowRpm = baseRpm(e.value("low", ""));
-    f.highRpm = baseRpm(e.value("high", ""));
-    if (f.name.empty() || f.lowRpm <= 0 || f.highRpm <= 0) {
+    f.baseRpm = baseRpm(e.value("low", ""));
+    if (f.name.empty() || f.baseRpm <= 0) {
       error = fmt::format("{}: engine family '{}' lacks its loops' base rpm", path, f.name);
+      return false;
+    }
+    // One pitch drives every loop: loops made at different rpm would each be heard off the engine.
+    if (baseRpm(e.value("mid", "")) != f.baseRpm || baseRpm(e.value("high", "")) != f.baseRpm) {
+      error = fmt::format("{}: engine family '{}' has loops made at different base rpm", path, f.name);
       return false;
     }
     families_.push_back(f);
@@ -175,8 +179,8 @@ Json SoundRig::CarSounds(const Family& family, float minRpm, float maxRpm, bool 
   f["LowEngineClip"] = family.low;
   f["MediumEngineClip"] = family.mid;
   f["HighEngineClip"] = family.high;
-  f["MinEnginePitch"] = T::Num(std::round(minRpm / family.lowRpm * 1000) / 1000);
-  f["MaxEnginePitch"] = T::Num(std::round(maxRpm / family.highRpm * 1000) / 1000);
+  f["MinEnginePitch"] = T::Num(std::round(minRpm / family.baseRpm * 1000) / 1000);
+  f["MaxEnginePitch"] = T::Num(std::round(maxRpm / family.baseRpm * 1000) / 1000);
   f["TurboBlowOffClip"] = Clip("turbo/blowoff");
   f["BackFireClips"] = Json::array({Clip("backfire/pop_1"), Clip("backfire/pop_2"), Clip("backfire/pop_3")});
   Json sources = Json::array();

@@ -15,16 +15,16 @@ class SoundRig {
   struct Family {
     std::string name;
     std::string low, mid, high, start, stop;  // clip files relative to assets/
-    float lowRpm = 0, highRpm = 0;            // base rpm of the low and high loops
+    float baseRpm = 0;                        // the rpm all three loops play the engine at
   };
 
   // Reads `assets`/sounds/sounds.json; false with the reason when it cannot.
   bool Load(const std::string& assets, std::string& error);
   const Family* FindFamily(const std::string& name) const;
 
-  // A car's sounds. The engine pitch runs from idle on the low loop to the top of the rev range on
-  // the high loop: MinEnginePitch = minRpm / low base, MaxEnginePitch = maxRpm / high base.
-  // `overrides` (CarSFX fields) are merged last.
+  // A car's sounds. The loops share one pitch, which runs with the engine speed: MinEnginePitch =
+  // minRpm / base rpm, MaxEnginePitch = maxRpm / base rpm, so every loop is heard firing at the
+  // engine's rate. `overrides` (CarSFX fields) are merged last.
   engine::Json CarSounds(const Family& family, float minRpm, float maxRpm, bool turbo, bool boost,
                          const engine::Json& overrides) const;
   // Tyres, hits and scrapes only: a trailer.

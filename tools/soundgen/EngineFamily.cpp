@@ -11,6 +11,7 @@ const std::vector<EngineFamily>& EngineFamily::All() {
     petrol.vehicles = {"hatchback", "saloon"};
     petrol.cylinders = 4;
     petrol.idleRpm = 800;
+    petrol.baseRpm = 2400;
     petrol.lowRpm = 1200, petrol.midRpm = 3300, petrol.highRpm = 5700;
     petrol.harmonics = {1.0f, 0.55f, 0.35f, 0.22f, 0.12f, 0.08f};
     petrol.resonanceHz = 420;
@@ -20,6 +21,7 @@ const std::vector<EngineFamily>& EngineFamily::All() {
     EngineFamily turbo = petrol;  // the turbine muffles the exhaust and adds intake rush
     turbo.name = "turbo4";
     turbo.vehicles = {"hot hatch"};
+    turbo.baseRpm = 2400;
     turbo.lowRpm = 1200, turbo.midRpm = 3600, turbo.highRpm = 6300;
     turbo.harmonics = {1.0f, 0.5f, 0.25f, 0.12f, 0.06f};
     turbo.resonanceHz = 300;
@@ -37,6 +39,7 @@ const std::vector<EngineFamily>& EngineFamily::All() {
     diesel.vehicles = {"van", "pickup"};
     diesel.cylinders = 4;
     diesel.idleRpm = 750;
+    diesel.baseRpm = 1800;
     diesel.lowRpm = 1020, diesel.midRpm = 2220, diesel.highRpm = 3780;
     diesel.harmonics = {1.0f, 0.7f, 0.5f, 0.35f, 0.25f};
     diesel.thump = 0.9f;
@@ -59,6 +62,7 @@ const std::vector<EngineFamily>& EngineFamily::All() {
     v6.vehicles = {"coupe"};
     v6.cylinders = 6;
     v6.idleRpm = 800;
+    v6.baseRpm = 2460;
     v6.lowRpm = 1200, v6.midRpm = 3600, v6.highRpm = 6600;
     v6.harmonics = {1.0f, 0.6f, 0.45f, 0.3f, 0.2f, 0.15f};
     v6.resonanceHz = 520;
@@ -75,6 +79,7 @@ const std::vector<EngineFamily>& EngineFamily::All() {
     v8.vehicles = {"muscle car"};
     v8.cylinders = 8;
     v8.idleRpm = 700;
+    v8.baseRpm = 2160;
     v8.lowRpm = 960, v8.midRpm = 3000, v8.highRpm = 5400;
     v8.harmonics = {1.0f, 0.5f, 0.3f, 0.18f, 0.1f};
     v8.thump = 0.8f;
@@ -97,6 +102,7 @@ const std::vector<EngineFamily>& EngineFamily::All() {
     v10.vehicles = {"supercar"};
     v10.cylinders = 10;
     v10.idleRpm = 1000;
+    v10.baseRpm = 3000;
     v10.lowRpm = 1500, v10.midRpm = 4800, v10.highRpm = 8100;
     v10.harmonics = {1.0f, 0.7f, 0.55f, 0.4f, 0.3f, 0.22f, 0.15f};
     v10.ring = 0.55f;
@@ -115,6 +121,7 @@ const std::vector<EngineFamily>& EngineFamily::All() {
     twin.vehicles = {"motorbike"};
     twin.cylinders = 2;
     twin.idleRpm = 1200;
+    twin.baseRpm = 3600;
     twin.lowRpm = 1800, twin.midRpm = 5400, twin.highRpm = 9600;
     twin.harmonics = {1.0f, 0.6f, 0.45f, 0.3f, 0.22f, 0.15f, 0.1f};
     twin.thump = 0.9f;

@@ -12,7 +12,12 @@ struct EngineFamily {
   std::vector<std::string> vehicles;  // who uses it (documentation and the index file)
   int cylinders = 4;                  // four-stroke: firing frequency = rpm / 60 * cylinders / 2
   float idleRpm = 800;
-  float lowRpm = 1200, midRpm = 3300, highRpm = 5700;  // the loops' nominal base rpm
+  // Every loop plays the engine at `baseRpm`: the car's sound pitches them all alike, so one base
+  // rpm keeps the heard firing rate on the engine's at any speed. What differs between the loops is
+  // the tone: each is voiced for the engine speed it stands for (`lowRpm`, `midRpm`, `highRpm`),
+  // its exhaust ring and noise bands placed where that pitch puts them back.
+  float baseRpm = 2400;
+  float lowRpm = 1200, midRpm = 3300, highRpm = 5700;
 
   // Smooth body: weights of firing orders 1, 2, 3, ...; each is doubled by a copy beating `detuneHz`
   // away at `detuneMix` of its level.

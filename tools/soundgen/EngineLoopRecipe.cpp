@@ -10,7 +10,7 @@ std::vector<SoundClip> EngineLoopRecipe::Make(const EngineFamily& family) {
           MakeOne(family, "high", family.highRpm)};
 }
 
-SoundClip EngineLoopRecipe::MakeOne(const EngineFamily& family, const char* band, float rpm) {
+SoundClip EngineLoopRecipe::MakeOne(const EngineFamily& family, const char* band, float voicedRpm) {
   SoundClip clip;
   clip.name = "engine/" + family.name + "_" + band;
   clip.rate = kRate;
@@ -18,7 +18,7 @@ SoundClip EngineLoopRecipe::MakeOne(const EngineFamily& family, const char* band
   clip.family = family.name;
   clip.cylinders = family.cylinders;
   EngineVoice voice(family, kRate);
-  clip.samples = voice.Loop(rpm, kFrames, kFade, clip.baseRpm);
+  clip.samples = voice.Loop(family.baseRpm, voicedRpm, kFrames, kFade, clip.baseRpm);
   Signal::Master(clip, family.drive);
   return clip;
 }

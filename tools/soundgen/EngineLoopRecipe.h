@@ -1,6 +1,7 @@
 #pragma once
-// The three engine loops of a family (low, middle and high revs), each a whole number of engine cycles
-// long and tagged with the rpm it was made at.
+// The three engine loops of a family, voiced for low, middle and high revs but all made at the
+// family's base rpm (so one pitch serves them all), each a whole number of engine cycles long and
+// tagged with the rpm it was made at.
 #include <vector>
 
 #include "soundgen/EngineFamily.h"
@@ -16,7 +17,7 @@ class EngineLoopRecipe {
 
   // engine/<family>_low, _mid, _high.
   static std::vector<SoundClip> Make(const EngineFamily& family);
-  static SoundClip MakeOne(const EngineFamily& family, const char* band, float rpm);
+  static SoundClip MakeOne(const EngineFamily& family, const char* band, float voicedRpm);
 };
 
 }  // namespace soundgen

@@ -30,7 +30,8 @@ EngineVoice::EngineVoice(const EngineFamily& family, int rate) : family_(family)
   }
 }
 
-std::vector<float> EngineVoice::Loop(float rpm, int frames, int fadeFrames, float& playedRpm) const {
+std::vector<float> EngineVoice::Loop(float rpm, float voicedRpm, int frames, int fadeFrames,
+                                     float& playedRpm) const {
   const int cyl = family_.cylinders;
   const double firings = FiringHz(rpm) * frames / rate_;
   const long k = std::max<long>(cyl, std::lround(firings / cyl) * cyl);
@@ -42,7 +43,10 @@ std::vector<float> EngineVoice::Loop(float rpm, int frames, int fadeFrames, floa
   for (int i = 0; i < total; ++i) phase[static_cast<size_t>(i)] = static_cast<double>(i) * k / frames;
   const std::vector<float> firingHz(static_cast<size_t>(total), static_cast<float>(hz));
   const std::vector<float> combustion(static_cast<size_t>(total), 1.0f);
-  return Run(phase, firingHz, combustion, frames, k, family_.seed * 7919 + static_cast<uint64_t>(k));
+  // Each voicing draws its own noise, as three recordings would.
+  const uint64_t seed =
+      family_.seed * 7919 + static_cast<uint64_t>(k) + static_cast<uint64_t>(voicedRpm) * 31;
+  return Run(phase, firingHz, combustion, frames, k, seed, playedRpm / voicedRpm);
 }
 
 std::vector<float> EngineVoice::Render(const std::vector<float>& rpm, const std::vector<float>& combustion,
@@ -55,13 +59,18 @@ std::vector<float> EngineVoice::Render(const std::vector<float>& rpm, const std:
     phase[i] = p;
     p += firingHz[i] / rate_;
   }
-  return Run(phase, firingHz, combustion, 0, 0, seed);
+  return Run(phase, firingHz, combustion, 0, 0, seed, 1.0);
 }
 
 std::vector<float> EngineVoice::Run(const std::vector<double>& phase, const std::vector<float>& firingHz,
                                     const std::vector<float>& combustion, int loopFrames, long loopFirings,
-                                    uint64_t seed) const {
+                                    uint64_t seed, double tone) const {
   const bool loop = loopFrames > 0;
+  // Resonances are fixed in Hz whatever the engine speed; playing the clip at another pitch moves
+  // them, so they are rendered where that pitch takes them back from. Kept below Nyquist.
+  const auto resonance = [&](double hz) { return std::min(hz * tone, 0.45 * rate_); };
+  const double ringDecay = family_.ringDecay / tone;
+  const double knockDecay = 0.0025 / tone;
   const size_t total = phase.size();
   const size_t len = loop ? static_cast<size_t>(loopFrames) : total;
   const double rate = rate_;
@@ -117,22 +126,23 @@ std::vector<float> EngineVoice::Run(const std::vector<double>& phase, const std:
     const float level = cylinderLevel_[static_cast<size_t>(c)] * (1.0f + family_.roughness * noise.White()) *
                         (0.35f + 0.65f * comb);
     const double width = std::min(0.45 / std::max(hz, 1.0f), 0.012);
-    const double ringHz = cylinderRing_[static_cast<size_t>(c)];
-    const size_t length = static_cast<size_t>(std::max(width, 6.0 * family_.ringDecay) * rate) + 2;
+    const double ringHz = resonance(cylinderRing_[static_cast<size_t>(c)]);
+    const size_t length = static_cast<size_t>(std::max(width, 6.0 * ringDecay) * rate) + 2;
     const long start = static_cast<long>(std::floor(at)) + 1;
     std::vector<float> pulse(length), knock(length);
     for (size_t k = 0; k < length; ++k) {
       const double tau = (static_cast<double>(start) + static_cast<double>(k) - at) / rate;
-      double v = family_.ring * std::exp(-tau / family_.ringDecay) * std::sin(kTwoPi * ringHz * tau);
+      double v = family_.ring * std::exp(-tau / ringDecay) * std::sin(kTwoPi * ringHz * tau);
       if (tau < width) v += family_.thump * std::sin(kPi * tau / width);
       pulse[k] = static_cast<float>(level * v);
-      knock[k] = static_cast<float>(level * comb * family_.clatter * noise.White() * std::exp(-tau / 0.0025));
+      knock[k] =
+          static_cast<float>(level * comb * family_.clatter * noise.White() * std::exp(-tau / knockDecay));
     }
     Signal::AddAt(out, pulse, start, loop);
     if (family_.clatter > 0) Signal::AddAt(clatter, knock, start, loop);
   }
   if (family_.clatter > 0) {
-    Biquad knockBand = Biquad::BandPass(rate, family_.clatterHz, 1.8);
+    Biquad knockBand = Biquad::BandPass(rate, resonance(family_.clatterHz), 1.8);
     if (loop)
       knockBand.RunPeriodic(clatter);
     else
@@ -141,8 +151,8 @@ std::vector<float> EngineVoice::Run(const std::vector<double>& phase, const std:
   }
 
   // Exhaust and intake noise, louder just after each firing.
-  Biquad exhaust = Biquad::BandPass(rate, family_.exhaustNoiseHz, 0.8);
-  Biquad intake = Biquad::HighPass(rate, family_.intakeNoiseHz);
+  Biquad exhaust = Biquad::BandPass(rate, resonance(family_.exhaustNoiseHz), 0.8);
+  Biquad intake = Biquad::HighPass(rate, resonance(family_.intakeNoiseHz));
   for (int i = 0; i < 2048; ++i) {  // settle the filters on noise first
     exhaust.Process(noise.White());
     intake.Process(noise.White());

@@ -15,8 +15,10 @@ class EngineVoice {
 
   // A loop of `frames` samples at steady `rpm`. The firing count is rounded to whole engine cycles so
   // every tonal part repeats exactly; `playedRpm` receives the rpm that rounding gives. Pulses wrap
-  // around the end; the noise is rendered `fadeFrames` longer and crossfaded.
-  std::vector<float> Loop(float rpm, int frames, int fadeFrames, float& playedRpm) const;
+  // around the end; the noise is rendered `fadeFrames` longer and crossfaded. The loop is voiced for
+  // `voicedRpm`: played at pitch voicedRpm / playedRpm, its exhaust ring, knock and noise bands
+  // sound where the family puts them.
+  std::vector<float> Loop(float rpm, float voicedRpm, int frames, int fadeFrames, float& playedRpm) const;
 
   // A one-shot with the rpm and the combustion strength (0 = only compression, 1 = firing) given per
   // sample.
@@ -28,10 +30,10 @@ class EngineVoice {
 
  private:
   // `phase` counts firings at each sample; `loopFrames` > 0 makes the body and pulses circular over
-  // that many samples.
+  // that many samples. `tone` scales the resonances' frequencies (and their decay the other way).
   std::vector<float> Run(const std::vector<double>& phase, const std::vector<float>& firingHz,
                          const std::vector<float>& combustion, int loopFrames, long loopFirings,
-                         uint64_t seed) const;
+                         uint64_t seed, double tone) const;
 
   EngineFamily family_;
   int rate_;

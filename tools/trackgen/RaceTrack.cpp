@@ -69,7 +69,9 @@ std::vector<Vector3> Offset(const CenterLine& line, size_t first, size_t count, 
 // top edge catches a hull that has leant over it. A box is solid through its thickness and taller
 // than anything a car can put on it, its face is flat, and it has no grip: a car meeting it slides
 // along. Each box covers as many samples as stay within a few centimetres of its face, so the
-// straights are a few long boxes and the corners short ones.
+// straights are a few long boxes and the corners short ones. The boxes are on the Barrier layer:
+// cars, wheels and the pursuers' probes meet it, the chase camera's probe does not, since above
+// the rendered wall a box is invisible and the camera would pull in at nothing the player sees.
 Json BarrierBoxes(const std::vector<Vector3>& face, const std::vector<Vector3>& outward, float footY,
                   const std::string& name) {
   constexpr float kThickness = 2.0f, kHeight = 2.5f, kBelow = 0.5f;
@@ -101,6 +103,7 @@ Json BarrierBoxes(const std::vector<Vector3>& face, const std::vector<Vector3>& 
     // Turned so that its local x is `right` whichever way round the loop runs.
     const bool flipped = Vector3::Dot(right, Vector3{along.z, 0, -along.x}) < 0;
     Json box = SceneParts::Object(name + " " + std::to_string(boxes.size() + 1), centre);
+    box["layer"] = "Barrier";
     box["rotation"] = Json::array({0, SceneParts::Round(flipped ? heading + 180.0f : heading), 0});
     box["components"] = Json::array({SceneParts::Component(
         "BoxCollider",

@@ -194,7 +194,9 @@ TEST_F(SharedSteps, StuckAgainstAWallReversesThenResets) {
   ASSERT_GT(r.end, 0);
   EXPECT_NEAR(r.end - r.start, 2.0, 0.05) << "ReverseTime";
   EXPECT_GT(std::fabs(r.steerBefore), 0.05f) << "it was steering when it gave up";
-  EXPECT_FLOAT_EQ(r.steerDuring, -r.steerBefore) << "mirrored steering";
+  // Pressed against the wall the car still shivers, so this step's aim differs from the last one's
+  // in the sixth digit.
+  EXPECT_NEAR(r.steerDuring, -r.steerBefore, 1e-4f) << "mirrored steering";
   // Stuck again within 6 s of the reverse's end: the car is reset, not reversed again.
   bool resetAfter = false;
   for (double t : resetTimes) resetAfter |= t > r.end && t < r.end + 6;
