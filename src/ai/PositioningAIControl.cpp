@@ -1,9 +1,11 @@
 #include "ai/PositioningAIControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/RigidBody.h"
 
 namespace Zavrin {
 
@@ -80,6 +82,37 @@ void PositioningAIControl::PerPhysicsStep() {
     progressPoint_ = path->GetRoutePoint(progressDistance_);
   }
   SpeedLimit = progressPoint_.SpeedLimit;
+  // Thrown over a barrier, a car can wander the run-off for ever: it keeps moving, so the stuck
+  // test never fires. Far from its place on the path for long, it goes back there.
+  const engine::Vector3 off = position - progressPoint_.Position;
+  if (off.x * off.x + off.z * off.z > kLostDistance * kLostDistance) {
+    lostTime_ += engine::Time::FixedDeltaTime();
+    if (lostTime_ > kLostTime) {
+      lostTime_ = 0;
+      ReleaseControls();
+      ResetStuckCar();
+    }
+  } else {
+    lostTime_ = 0;
+  }
+}
+
+void PositioningAIControl::ResetStuckCar() {
+  CarController* car = Car();
+  if (!car) return;
+  car->ResetVehicle();
+  const engine::Vector3 along = progressPoint_.Direction;
+  if (along.x == 0 && along.z == 0) return;  // no path to go back to
+  constexpr float kLift = 0.5f;              // dropped onto its wheels, clear of kerbs
+  const engine::Vector3 position = progressPoint_.Position + engine::Vector3::Up() * kLift;
+  const float heading = std::atan2(along.x, along.z) * 57.2957795f;
+  const engine::Quaternion facing = engine::Quaternion::AngleAxis(heading, engine::Vector3::Up());
+  if (engine::RigidBody* rb = car->RB()) {
+    rb->SetPosition(position);
+    rb->SetRotation(facing);
+  } else {
+    car->Owner().SetPositionAndRotation(position, facing);
+  }
 }
 
 }  // namespace Zavrin

@@ -14,6 +14,10 @@ class PositioningAIControl : public BaseAIControl {
   engine::Ref<Zavrin::AIPath> AIPath;  // AIPath::FirstPath() when left empty
   float SpeedLimit = 0;                // m/s at the driver's place on the path
 
+  // Farther than this from its place on the path for longer than that, the car is put back there.
+  static constexpr float kLostDistance = 30;  // metres, seen from above
+  static constexpr float kLostTime = 10;      // seconds
+
   float ProgressDistance() const { return progressDistance_; }
   const RoutePoint& ProgressPoint() const { return progressPoint_; }
   // An open path's end is reached; never on a looped path.
@@ -21,6 +25,9 @@ class PositioningAIControl : public BaseAIControl {
 
   void OnStart() override;
   void PerPhysicsStep() override;
+  // Back on the path at the driver's place, facing along it: reset where it stood, a car thrown over
+  // a barrier or nosed into one would drive into the same wall again for ever.
+  void ResetStuckCar() override;
 
   static void Describe(engine::TypeBuilder<PositioningAIControl>& t) {
     t.Field("AIPath", &PositioningAIControl::AIPath);
@@ -35,6 +42,7 @@ class PositioningAIControl : public BaseAIControl {
  private:
   float progressDistance_ = 0;
   RoutePoint progressPoint_;
+  float lostTime_ = 0;
 };
 
 }  // namespace Zavrin
