@@ -25,6 +25,7 @@
 #include "engine/render/HeadlessRenderer.h"
 #include "tools/CarPlot.h"
 #include "tools/CarTestBench.h"
+#include "tools/Soak.h"
 
 namespace {
 
@@ -224,9 +225,31 @@ int main(int argc, char** argv) {
   race->add_option("--plot", racePlot, "Draw the positions against time into this PNG");
   race->add_option("--assets", assetsRoot, "The assets folder");
 
+  auto* soak =
+      app.add_subcommand("soak", "Race computer cars with damage for a long time, checking as it goes");
+  Zavrin::SoakOptions soakOptions;
+  soakOptions.seed = engine::Random::kDefaultSeed;
+  soak->add_option("--scene", soakOptions.scene, "The race scene (its field and parked cars race)");
+  soak->add_option("--cars", soakOptions.cars, "Cars racing")->check(CLI::Range(1, 64));
+  soak->add_option("--minutes", soakOptions.minutes, "Simulated minutes")->check(CLI::PositiveNumber);
+  soak->add_option(
+      "--warmup", soakOptions.warmupSeconds,
+      "Simulated seconds before the heap is judged (a fifth of the run, at most 120, by default)");
+  soak->add_option("--seed", soakOptions.seed, "Seed of the simulation's random stream");
+  soak->add_option("--trace", soakOptions.tracePath,
+                   "Write every car's position and rotation each step and the final dented vertices here");
+  soak->add_option("--assets", assetsRoot, "The assets folder");
+
   CLI11_PARSE(app, argc, argv);
   Zavrin::RegisterTypesAndLoadSettings(assetsRoot);
   if (*race) return RunRace(assetsRoot, raceScene, raceLaps, raceSeed, raceCsv, racePlot);
+  if (*soak) {
+    soakOptions.assetsRoot = assetsRoot;
+    const Zavrin::SoakSummary summary = Zavrin::RunSoak(soakOptions);
+    const std::string text = Zavrin::FormatSoakSummary(summary);
+    std::fputs(text.c_str(), summary.Passed() ? stdout : stderr);
+    return summary.error.empty() ? (summary.Passed() ? 0 : 1) : 2;
+  }
   if (*run) return RunHeadless(assetsRoot, runScene, runScript, runTelemetry, seconds);
   if (*types) {
     for (const engine::TypeInfo* t : engine::TypeRegistry::Global().All()) {

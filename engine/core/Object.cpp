@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -8,6 +10,10 @@ namespace {
 // Main thread only, like every other piece of the scene framework.
 struct Registry {
   std::vector<ObjectSlot> slots;
+  // Freed slots, lowest first (a min-heap). Ids order contacts and callbacks, so a scene built after
+  // another was torn down must get the ids it would get on its own: the free slots handed out in
+  // the order they were freed (newest first) gave a second race in one process other ids, and
+  // other bits.
   std::vector<uint32_t> free;
   size_t live = 0;
 };
@@ -23,6 +29,7 @@ Object::Object() {
   Registry& r = GetRegistry();
   uint32_t index;
   if (!r.free.empty()) {
+    std::pop_heap(r.free.begin(), r.free.end(), std::greater<>{});
     index = r.free.back();
     r.free.pop_back();
   } else {
@@ -43,6 +50,7 @@ Object::~Object() {
   // Skip generation 0 on wrap-around: it means "no object".
   if (++slot.generation == 0) slot.generation = 1;
   r.free.push_back(id_.index);
+  std::push_heap(r.free.begin(), r.free.end(), std::greater<>{});
   --r.live;
 }
 

@@ -136,9 +136,13 @@ void BaseAIControl::CheckStuck(float reversePedal) {
   } else {
     // Stuck again soon after backing off: put the car back on its wheels instead.
     ReleaseControls();
-    if (CarController* car = car_.Get()) car->ResetVehicle();
+    ResetStuckCar();
     ReverseTimer = 0;
   }
+}
+
+void BaseAIControl::ResetStuckCar() {
+  if (CarController* car = car_.Get()) car->ResetVehicle();
 }
 
 void BaseAIControl::ReversePhase() {

@@ -78,6 +78,8 @@ class BaseAIControl : public engine::Component, public ICarControl {
   // presses.
   void CheckStuck(float reversePedal);
   void ReversePhase();
+  // Stuck again soon after backing off: the car goes back on its wheels where it is.
+  virtual void ResetStuckCar();
 
   // The driver gives up: an error naming its object, the car left standing on its hand brake and the
   // component disabled, so the rest of the scene runs on.

@@ -1,9 +1,11 @@
 #include "ai/PositioningAIControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/RigidBody.h"
 
 namespace Zavrin {
 
@@ -80,6 +82,48 @@ void PositioningAIControl::PerPhysicsStep() {
     progressPoint_ = path->GetRoutePoint(progressDistance_);
   }
   SpeedLimit = progressPoint_.SpeedLimit;
+  // Thrown over a barrier, a car can wander the run-off for ever, and one spinning its wheels along a
+  // barrier creeps backwards faster than the stuck test's 1 m/s: either keeps moving, so that test
+  // never fires. Far from its place on the path for long, or not moving on along it, it goes back.
+  const float dt = engine::Time::FixedDeltaTime();
+  const engine::Vector3 off = position - progressPoint_.Position;
+  lostTime_ = off.x * off.x + off.z * off.z > kLostDistance * kLostDistance ? lostTime_ + dt : 0;
+  if (progressDistance_ - markProgress_ >= kOffPathDistance) {
+    markProgress_ = progressDistance_;
+    stillTime_ = 0;
+  } else {
+    stillTime_ += dt;
+  }
+  if (lostTime_ > kLostTime || stillTime_ > kNoProgressTime) {
+    ReleaseControls();
+    ResetCar(true);
+  }
+}
+
+void PositioningAIControl::ResetStuckCar() { ResetCar(false); }
+
+void PositioningAIControl::ResetCar(bool ontoPath) {
+  CarController* car = Car();
+  if (!car) return;
+  lostTime_ = 0;
+  stillTime_ = 0;
+  markProgress_ = progressDistance_;
+  const engine::Vector3 off = Owner().Position() - progressPoint_.Position;
+  car->ResetVehicle();
+  const engine::Vector3 along = progressPoint_.Direction;
+  if (along.x == 0 && along.z == 0) return;  // no path to go back to
+  // On the road, upright where it stands is enough: the next reverse gets it away from the wall.
+  if (!ontoPath && off.x * off.x + off.z * off.z <= kOffPathDistance * kOffPathDistance) return;
+  constexpr float kLift = 0.5f;  // dropped onto its wheels, clear of kerbs
+  const engine::Vector3 position = progressPoint_.Position + engine::Vector3::Up() * kLift;
+  const float heading = std::atan2(along.x, along.z) * 57.2957795f;
+  const engine::Quaternion facing = engine::Quaternion::AngleAxis(heading, engine::Vector3::Up());
+  if (engine::RigidBody* rb = car->RB()) {
+    rb->SetPosition(position);
+    rb->SetRotation(facing);
+  } else {
+    car->Owner().SetPositionAndRotation(position, facing);
+  }
 }
 
 }  // namespace Zavrin

@@ -14,6 +14,14 @@ class PositioningAIControl : public BaseAIControl {
   engine::Ref<Zavrin::AIPath> AIPath;  // AIPath::FirstPath() when left empty
   float SpeedLimit = 0;                // m/s at the driver's place on the path
 
+  // A stuck car farther than this from its place on the path is reset onto the path; so is one
+  // that has not moved on this far along the path for kNoProgressTime.
+  static constexpr float kOffPathDistance = 8;  // metres: past the road's edge and kerb
+  // Farther than this from its place on the path for longer than that, the car is put back there.
+  static constexpr float kLostDistance = 30;    // metres, seen from above
+  static constexpr float kLostTime = 10;        // seconds
+  static constexpr float kNoProgressTime = 15;  // seconds: longer than reverse, wait and reset
+
   float ProgressDistance() const { return progressDistance_; }
   const RoutePoint& ProgressPoint() const { return progressPoint_; }
   // An open path's end is reached; never on a looped path.
@@ -21,6 +29,9 @@ class PositioningAIControl : public BaseAIControl {
 
   void OnStart() override;
   void PerPhysicsStep() override;
+  // Off the road, back on the path at the driver's place, facing along it: reset where it stood, a
+  // car thrown over a barrier would drive into it from the far side for ever.
+  void ResetStuckCar() override;
 
   static void Describe(engine::TypeBuilder<PositioningAIControl>& t) {
     t.Field("AIPath", &PositioningAIControl::AIPath);
@@ -35,6 +46,11 @@ class PositioningAIControl : public BaseAIControl {
  private:
   float progressDistance_ = 0;
   RoutePoint progressPoint_;
+  void ResetCar(bool ontoPath);
+
+  float lostTime_ = 0;      // seconds far from the path
+  float stillTime_ = 0;     // seconds since progress last grew by kOffPathDistance
+  float markProgress_ = 0;  // progress then
 };
 
 }  // namespace Zavrin
