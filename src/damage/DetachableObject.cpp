@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "foundation/ActionExtentions.h"
 #include "foundation/MathExtentions.h"
-#include "vehicles/VehicleController.h"
 
 namespace Zavrin {
 
@@ -42,7 +41,7 @@ void DetachableObject::OnStart() {
   for (engine::SceneObject* o = self.Parent(); o; o = o->Parent()) {
     if (auto* receiver = o->GetComponent<ICollisionDamageReceiver>()) {
       VehicleDamageController = receiver;
-      Vehicle = o->GetComponent<VehicleController>();
+      Vehicle = o->GetComponent<IDamageVehicle>();
       break;
     }
   }
@@ -154,12 +153,12 @@ void DetachableObject::PerFrame() {
 
   const bool tooFar = HingeIsTooFar();
   if (hinge && chosenJoint.UseDetachSpeed) {
-    const VehicleController* vehicle = Vehicle.Get();
-    const float speed = vehicle ? vehicle->CurrentSpeed() : 0.0f;
+    const IDamageVehicle* vehicle = Vehicle.Get();
+    const float speed = vehicle ? vehicle->DamageCurrentSpeed() : 0.0f;
     const float a = chosenJoint.maxDetachSpeed == 0
                         ? 0.0f
                         : MathExtentions::Clamp(speed / chosenJoint.maxDetachSpeed, 0.0f, 1.0f);
-    const int d = chosenJoint.carDirection * (vehicle ? vehicle->VehicleDirection() : 0);
+    const int d = chosenJoint.carDirection * (vehicle ? vehicle->DamageVehicleDirection() : 0);
     engine::JointSpring spring = hinge->spring;
     spring.spring = chosenJoint.springForce + a * (chosenJoint.springForceMaxSpeed - chosenJoint.springForce);
     spring.targetPosition =
@@ -198,7 +197,7 @@ void DetachableObject::OnCollisionEnter(const engine::Collision& collision) {
   if (!isLoose_ || isDetached_) return;
   if (ICollisionDamageReceiver* receiver = VehicleDamageController.Get())
     receiver->OnCollision(collision, false);
-  if (VehicleController* vehicle = Vehicle.Get()) vehicle->OnCollisionEnter(collision);
+  if (IDamageVehicle* vehicle = Vehicle.Get()) vehicle->DamageOnCollisionEnter(collision);
 }
 
 void DetachableObject::RestoreObject() {

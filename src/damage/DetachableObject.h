@@ -4,6 +4,7 @@
 
 #include "damage/DamageableObject.h"
 #include "damage/ICollisionDamageReceiver.h"
+#include "damage/IDamageVehicle.h"
 #include "damage/PartJoint.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -16,8 +17,6 @@
 #include "engine/physics/RigidBody.h"
 
 namespace Zavrin {
-
-class VehicleController;
 
 // A body panel (door, bonnet, boot lid, bumper): fixed to the car until enough crash force shakes it
 // loose, then it swings on a hinge on the car's body, and at last it breaks off and falls free.
@@ -39,7 +38,7 @@ class DetachableObject : public engine::Component {
   engine::Ref<engine::RigidBody> RB;
   engine::Ref<engine::RigidBody> ParentBody;                      // the car's body
   engine::Ref<ICollisionDamageReceiver> VehicleDamageController;  // nearest among the parents
-  engine::Ref<Zavrin::VehicleController> Vehicle;                 // beside that damage controller
+  engine::Ref<IDamageVehicle> Vehicle;                            // beside that damage controller
   engine::Vector3 OnStartJointPos = engine::Vector3::Zero();      // hinge anchor, parent's space
   float LooseHealth = 0;                                          // force still needed before it comes loose
 

@@ -1,9 +1,16 @@
 #include "damage/GlassDO.h"
 
+#include "damage/IDamageVehicle.h"
 #include "engine/core/Log.h"
-#include "vehicles/CarController.h"
 
 namespace Zavrin {
+
+IDamageVehicle* GlassDO::NearestCarAbove() const {
+  for (const engine::SceneObject* o = &Owner(); o; o = o->Parent())
+    if (IDamageVehicle* vehicle = o->GetComponent<IDamageVehicle>(); vehicle && vehicle->DamageIsCar())
+      return vehicle;
+  return nullptr;
+}
 
 void GlassDO::InitDamageObject() {
   if (IsInited()) return;
@@ -11,8 +18,7 @@ void GlassDO::InitDamageObject() {
   if (engine::ParticleSystem* shards = ShardsParticles.Get()) shards->Owner().SetActive(false);
   renderer_ = GetComponent<engine::MeshRenderer>();
   vehicleSFX_ = nullptr;
-  if (auto* car = GetComponentInParent<CarController>(true))
-    vehicleSFX_ = car->GetComponentInChildren<IGlassShardsSound>(true);
+  if (IDamageVehicle* car = NearestCarAbove()) vehicleSFX_ = car->DamageGlassShardsSound();
   materials_.clear();
   defaultGlassMaterial_ = nullptr;
   if (engine::MeshRenderer* renderer = renderer_.Get()) {

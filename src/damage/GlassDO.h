@@ -3,6 +3,7 @@
 
 #include "damage/DamageableObject.h"
 #include "damage/GlassShardsType.h"
+#include "damage/IDamageVehicle.h"
 #include "damage/IGlassShardsSound.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
@@ -42,6 +43,7 @@ class GlassDO : public DamageableObject {
   void SetGlassMaterial(engine::Material* material);
 
  private:
+  IDamageVehicle* NearestCarAbove() const;
   engine::Ref<engine::MeshRenderer> renderer_;
   std::vector<engine::Ref<engine::Material>> materials_;
   engine::Ref<engine::Material> defaultGlassMaterial_;

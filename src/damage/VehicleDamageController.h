@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "damage/DamageMeshData.h"
 #include "damage/DamageableObjectData.h"
 #include "damage/DetachableObject.h"
+#include "damage/FalloffTable.h"
 #include "damage/ICollisionDamageReceiver.h"
 #include "damage/IDamageVehicle.h"
 #include "damage/MoveableDO.h"
@@ -116,6 +118,22 @@ class VehicleDamageController : public engine::Component, public ICollisionDamag
   // Smooth restoration state.
   float timeBetweenRestoreObjects = 0.1f;
   std::vector<std::vector<engine::Vector3>> restoreSnapshots_;
+
+  FalloffTable falloff_;  // DamageDistanceCurve, sampled for the vertex loop
+  // One mesh's worth of working space for a dent, sized at start.
+  struct DentScratch {
+    std::vector<float> distance;               // squared, per vertex
+    std::vector<uint32_t> inside;              // indices of the vertices within the radius
+    std::vector<float> noiseX, noiseY, noise;  // per inside vertex
+    void Resize(size_t n) {
+      distance.resize(n);
+      inside.resize(n);
+      noiseX.resize(n);
+      noiseY.resize(n);
+      noise.resize(n);
+    }
+  };
+  DentScratch scratch_;
 };
 
 }  // namespace Zavrin

@@ -2,6 +2,8 @@
 #include <utility>
 #include <vector>
 
+#include "damage/GlassShardsType.h"
+#include "damage/IGlassShardsSound.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -20,7 +22,7 @@ class VehicleController;
 // The sound of any vehicle: tyre loops per surface, collision hits, scrapes while touching
 // something, glass breaking and suspension thumps. It also carries the scene's audio listener while
 // its vehicle is the player's. Sits below the vehicle it voices.
-class VehicleSFX : public engine::Component {
+class VehicleSFX : public engine::Component, public IGlassShardsSound {
  public:
   // A hit or scrape band: the clip for contacts with these layers in [Min, Max).
   struct ColissionEvent {
@@ -63,7 +65,7 @@ class VehicleSFX : public engine::Component {
     float LastFrictionTime = 0;  // game time of the last contact that asked for the clip
   };
 
-  enum class GlassShardsType { None = 0, Easy = 1, Medium = 2, Hard = 3 };
+  using GlassShardsType = Zavrin::GlassShardsType;
 
   float LowSuspensionForce = 0.2f;
   engine::Ref<engine::AudioClip> LowSuspensionClip;
@@ -111,7 +113,8 @@ class VehicleSFX : public engine::Component {
 
   void PlayCollisionSound(VehicleController* vehicle, const engine::Collision& collision);
   void PlayCollisionStayAction(VehicleController* vehicle, const engine::Collision& collision);
-  void PlayGlassShards(GlassShardsType shardsType, engine::Vector3 position);
+  // Windows breaking: a window finds this through the car and calls it as IGlassShardsSound.
+  void PlayGlassShards(GlassShardsType shardsType, engine::Vector3 position) override;
 
   static void Describe(engine::TypeBuilder<VehicleSFX>& t) {
     t.Field("LowSuspensionForce", &VehicleSFX::LowSuspensionForce)
@@ -160,12 +163,3 @@ class VehicleSFX : public engine::Component {
 };
 
 }  // namespace Zavrin
-
-template <>
-struct engine::EnumNames<Zavrin::VehicleSFX::GlassShardsType> {
-  static constexpr engine::EnumEntry<Zavrin::VehicleSFX::GlassShardsType> kNames[] = {
-      {Zavrin::VehicleSFX::GlassShardsType::None, "None"},
-      {Zavrin::VehicleSFX::GlassShardsType::Easy, "Easy"},
-      {Zavrin::VehicleSFX::GlassShardsType::Medium, "Medium"},
-      {Zavrin::VehicleSFX::GlassShardsType::Hard, "Hard"}};
-};

@@ -25,6 +25,7 @@ class TrailerController;
 // brakes with a launch hold and ABS. It reads its CarControl every physics step.
 class CarController : public VehicleController {
  public:
+  bool DamageIsCar() const override { return true; }
   engine::LayerMask TrailerConnectorMask;                     // layers of trailer couplings
   engine::Ref<engine::SceneObject> TrailerConnectorPosition;  // the car's hitch point
   float SteerWheelMaxAngle = 0;                               // visual steering wheel at full lock

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "damage/IGlassShardsSound.h"
 #include "damage/VehicleDamageController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -297,6 +298,10 @@ Zavrin::VehicleSFX* VehicleController::VehicleSFX() {
     _VehicleSFX = engine::Ref<engine::Component>(sfx);
   }
   return sfx ? static_cast<Zavrin::VehicleSFX*>(type->self(sfx)) : nullptr;
+}
+
+IGlassShardsSound* VehicleController::DamageGlassShardsSound() {
+  return Owner().GetComponentInChildren<IGlassShardsSound>(true);
 }
 
 void VehicleController::OnCollisionStay(const engine::Collision& collision) {

@@ -43,6 +43,11 @@ class VehicleController : public engine::Component, public IDamageVehicle {
   bool IsPlayerVehicle = false;  // set and cleared by the player controller
   bool IsLocalVehicle = true;    // simulated on this device
   bool DamageIsLocalVehicle() const override { return IsLocalVehicle; }
+  float DamageCurrentSpeed() const override { return CurrentSpeed(); }
+  int DamageVehicleDirection() const override { return VehicleDirection(); }
+  bool DamageIsCar() const override { return false; }
+  IGlassShardsSound* DamageGlassShardsSound() override;
+  void DamageOnCollisionEnter(const engine::Collision& collision) override { OnCollisionEnter(collision); }
   engine::Ref<engine::Component> _VehicleSFX;  // cache behind VehicleSFX()
   float LastCheckVisibleTime = 0;
   bool _VehicleIsVisible = false;

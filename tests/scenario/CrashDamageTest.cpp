@@ -71,7 +71,8 @@ bool FindBarrier(const Vector3& from, Vector3& point, Vector3& normal) {
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(from, dir, hit, best)) continue;
     const engine::Collider* c = hit.collider.Get();
-    if (!c || c->Owner().Name() != "Barriers") continue;
+    // The wall a car meets: the solid boxes behind the drawn barrier ("Barrier Left 3", ...).
+    if (!c || c->Owner().Name().rfind("Barrier ", 0) != 0) continue;
     best = hit.distance;
     point = hit.point;
     normal = hit.normal;

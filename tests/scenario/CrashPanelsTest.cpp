@@ -52,7 +52,8 @@ class CrashPanels : public ::testing::Test {
     bool touched = false;
     const engine::EventHandle watch =
         car.CollisionAction.Add([&](Zavrin::VehicleController*, const engine::Collision& c) {
-          if (c.gameObject && c.gameObject->Name() == "Barriers") touched = true;
+          // The solid boxes behind the drawn barrier ("Barrier Left 3", ...).
+          if (c.gameObject && c.gameObject->Name().rfind("Barrier ", 0) == 0) touched = true;
         });
     for (int i = 0; i < 200 && !touched; ++i) {
       car.RB()->SetVelocity(car.Owner().Forward() * (kmh / 3.6f));

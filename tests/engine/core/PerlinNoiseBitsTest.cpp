@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "engine/core/PerlinNoise.h"
 
@@ -50,6 +52,41 @@ TEST(PerlinNoiseBits, SameBitsAsTheThreeDimensionalNoiseAtZeroHeight) {
     ASSERT_EQ(Bits(engine::PerlinNoise(x, y)), Bits(Reference(x, y))) << x << ", " << y;
   }
   EXPECT_GT(compared, 100000);
+}
+
+// The batch gives every point the single-point bits: along a dented body's rows (neighbours sharing
+// cells), jumping about, across cell edges and periods, with non-finite points mixed in, and for
+// lengths that end mid-block.
+TEST(PerlinNoiseBits, TheBatchGivesEveryPointItsOwnBits) {
+  std::vector<float> xs, ys;
+  for (int i = 0; i < 1000; ++i) {  // a row of close points, 0.2 cells apart
+    xs.push_back(-30.0f + 0.2f * static_cast<float>(i) * 0.37f);
+    ys.push_back(11.5f - 0.013f * static_cast<float>(i));
+  }
+  uint32_t state = 99;
+  for (int i = 0; i < 3000; ++i) {  // scattered, every size
+    state = state * 1664525u + 1013904223u;
+    xs.push_back((static_cast<float>(state >> 8) / 16777216.0f - 0.5f) *
+                 std::ldexp(1.0f, static_cast<int>(state & 15)));
+    state = state * 1664525u + 1013904223u;
+    ys.push_back((static_cast<float>(state >> 8) / 16777216.0f - 0.5f) *
+                 std::ldexp(1.0f, static_cast<int>(state & 7)));
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float x : {0.0f, -0.0f, 1.0f, -1.0f, 255.999f, 256.0f, -256.0f, std::nanf(""), inf, -inf}) {
+    xs.push_back(x);
+    ys.push_back(0.5f);
+    xs.push_back(0.5f);
+    ys.push_back(x);
+  }
+  for (size_t length : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{1000}, xs.size()}) {
+    SCOPED_TRACE(length);
+    std::vector<float> out(length + 1, -7.0f);
+    engine::PerlinNoise(xs.data(), ys.data(), out.data(), length);
+    for (size_t i = 0; i < length; ++i)
+      ASSERT_EQ(Bits(out[i]), Bits(engine::PerlinNoise(xs[i], ys[i]))) << i << ": " << xs[i] << ", " << ys[i];
+    EXPECT_EQ(out[length], -7.0f) << "nothing written past the end";
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bootstrap/GameTypes.h"
+#include "damage/GlassDO.h"
 #include "effects/CarSFX.h"
 #include "effects/SoundHelper.h"
 #include "effects/VehicleSFX.h"
@@ -120,6 +121,26 @@ class SoundFixture : public ::testing::Test {
   }
   void Frames(int n, double seconds = 0.02) {
     for (int i = 0; i < n; ++i) ctx.Frame(seconds);
+  }
+  // A window that breaks on a car is heard through the car's own sound component; on a vehicle that
+  // is not a car (a trailer) there is no car above it and nothing plays.
+  void BreakAWindow(bool heard) {
+    auto hard = Clip("hard glass", 0.05f);
+    VehicleSFX* sfx = Build<VehicleSFX>([&](VehicleSFX& s) { s.HardShardsClip = hard.get(); });
+    Frames(30);  // past the first half second of real time
+    ctx.runtime.BeginConstruction();
+    engine::SceneObject* o = ctx.Create("windscreen", car.root);
+    o->AddComponent<engine::MeshFilter>();
+    o->AddComponent<engine::MeshRenderer>();
+    auto* window = o->AddComponent<Zavrin::GlassDO>();
+    window->SoundShardsType = Zavrin::GlassShardsType::Hard;
+    ctx.runtime.EndConstruction();
+    ctx.Frame(0.02);
+    EXPECT_EQ(window->VehicleSFX(), heard ? static_cast<Zavrin::IGlassShardsSound*>(sfx) : nullptr);
+    window->SetDamage(1000);
+    ASSERT_TRUE(window->IsDead());
+    ctx.Frame(0.001);
+    EXPECT_EQ(Heard(*hard) != nullptr, heard);
   }
   const engine::HeadlessAudioBackend::Voice* Heard(const AudioClip& clip) const {
     return heard->FindPlaying(clip);
@@ -328,22 +349,24 @@ TEST_F(VehicleSoundTest, GlassKindsAreThrottledApart) {
     s.HardShardsClip = hard.get();
   });
   Frames(30);  // past the first half second of real time
-  sfx->PlayGlassShards(VehicleSFX::GlassShardsType::Hard, {0, 0, 0});
+  sfx->PlayGlassShards(Zavrin::GlassShardsType::Hard, {0, 0, 0});
   ctx.Frame(0.001);
   ASSERT_NE(Heard(*hard), nullptr);
   Frames(10);
   ASSERT_EQ(Heard(*hard), nullptr);
-  sfx->PlayGlassShards(VehicleSFX::GlassShardsType::Hard, {0, 0, 0});
-  sfx->PlayGlassShards(VehicleSFX::GlassShardsType::Easy, {0, 0, 0});
-  sfx->PlayGlassShards(VehicleSFX::GlassShardsType::Medium, {0, 0, 0});  // no clip: nothing
+  sfx->PlayGlassShards(Zavrin::GlassShardsType::Hard, {0, 0, 0});
+  sfx->PlayGlassShards(Zavrin::GlassShardsType::Easy, {0, 0, 0});
+  sfx->PlayGlassShards(Zavrin::GlassShardsType::Medium, {0, 0, 0});  // no clip: nothing
   ctx.Frame(0.001);
   EXPECT_EQ(Heard(*hard), nullptr) << "a second hard break within 0.5 s is silent";
   EXPECT_NE(Heard(*easy), nullptr) << "the easy kind has its own throttle";
   Frames(30);
-  sfx->PlayGlassShards(VehicleSFX::GlassShardsType::Hard, {0, 0, 0});
+  sfx->PlayGlassShards(Zavrin::GlassShardsType::Hard, {0, 0, 0});
   ctx.Frame(0.001);
   EXPECT_NE(Heard(*hard), nullptr);
 }
+
+TEST_F(VehicleSoundTest, ABrokenWindowOnAVehicleThatIsNoCarIsSilent) { BreakAWindow(false); }
 
 TEST_F(VehicleSoundTest, TheListenerRidesOnTheVehicleUntilRemoved) {
   VehicleSFX* sfx = Build<VehicleSFX>({});
@@ -446,6 +469,8 @@ TEST(VehicleSoundBadInput, WithoutAVehicleItSaysSoAndStaysQuiet) {
 // --- the car ---------------------------------------------------------------------------------------------
 
 using CarSoundTest = SoundFixture<Zavrin::CarController>;
+
+TEST_F(CarSoundTest, ABrokenWindowIsHeardThroughTheCar) { BreakAWindow(true); }
 
 TEST(CarSoundBlend, EngineLoopVolumesByRpm) {
   const std::vector<float> three{0.3f, 0.6f, 1.0f}, two{0.3f, 1.0f};
