@@ -1,10 +1,16 @@
 #include "game/GameFlowTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/BuyCar.h"
 #include "game/GameController.h"
 #include "game/InitializePlayer.h"
+#include "game/InterstitialAdController.h"
 #include "game/MovingPlatform.h"
+#include "game/PauseTimer.h"
 #include "game/PlayerController.h"
+#include "game/ScoreManager.h"
+#include "game/SoundControl.h"
+#include "game/SpawnCar.h"
 
 namespace Zavrin {
 
@@ -14,6 +20,13 @@ void RegisterGameFlowTypes() {
   types.AddComponent<PlayerController, InitializePlayer>("PlayerController");
   types.AddComponent<GameController>("GameController");
   types.AddComponent<MovingPlatform>("MovingPlatform");
+  // The menu, shop and session components live outside the vehicle package.
+  types.AddComponent<::BuyCar>("BuyCar");
+  types.AddComponent<::SpawnCar>("SpawnCar");
+  types.AddComponent<::ScoreManager>("ScoreManager");
+  types.AddComponent<::SoundControl>("SoundControl");
+  types.AddComponent<::PauseTimer>("PauseTimer");
+  types.AddComponent<::InterstitialAdController>("InterstitialAdController");
 }
 
 }  // namespace Zavrin
