@@ -21,7 +21,7 @@ void BuyCar::Buy(int carNumber) {
   if (!store || price <= 0) return;
   if (GamePreferences::Owned(*store, carNumber)) return;
   const std::int32_t score = GamePreferences::Score(*store);
-  if (score <= price) return;
+  if (score < price) return;
   store->SetInt(GamePreferences::kScore, score - price);
   store->SetInt(GamePreferences::BuyKey(carNumber), 1);
   engine::log::Info("Car {} bought for {} score", carNumber, price);
