@@ -5,6 +5,7 @@
 #include "game/GameController.h"
 #include "game/InitializePlayer.h"
 #include "game/InterstitialAdController.h"
+#include "game/Menu.h"
 #include "game/MovingPlatform.h"
 #include "game/PauseTimer.h"
 #include "game/PlayerController.h"
@@ -21,6 +22,7 @@ void RegisterGameFlowTypes() {
   types.AddComponent<GameController>("GameController");
   types.AddComponent<MovingPlatform>("MovingPlatform");
   // The menu, shop and session components live outside the vehicle package.
+  types.AddComponent<::Menu>("Menu");
   types.AddComponent<::BuyCar>("BuyCar");
   types.AddComponent<::SpawnCar>("SpawnCar");
   types.AddComponent<::ScoreManager>("ScoreManager");

@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SceneManager.h"
 #include "game/GamePreferences.h"
@@ -47,6 +48,8 @@ void SoundControl::PerFrame() {
 }
 
 void SoundControl::Menu() {
+  // Leaving a paused game: the menu must not come up frozen.
+  if (engine::Time::TimeScale() == 0) engine::Time::SetTimeScale(1);
   if (engine::SceneManager* scenes = engine::SceneManager::Current()) scenes->LoadScene(0);
 }
 
