@@ -12,6 +12,7 @@
 #include "game/ScoreManager.h"
 #include "game/SoundControl.h"
 #include "game/SpawnCar.h"
+#include "game/overlay/Menu.h"
 
 namespace Zavrin {
 
@@ -21,6 +22,8 @@ void RegisterGameFlowTypes() {
   types.AddComponent<PlayerController, InitializePlayer>("PlayerController");
   types.AddComponent<GameController>("GameController");
   types.AddComponent<MovingPlatform>("MovingPlatform");
+  types.AddRecord<ButtonScene>("ButtonScene");
+  types.AddComponent<Menu>("Zavrin.Menu");
   // The menu, shop and session components live outside the vehicle package.
   types.AddComponent<::Menu>("Menu");
   types.AddComponent<::BuyCar>("BuyCar");

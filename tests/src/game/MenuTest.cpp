@@ -63,12 +63,11 @@ class SceneSwitch : public ::testing::Test {
   }
   Menu* TheMenu() { return runtime.ActiveScene().Find("Menu")->GetComponent<Menu>(); }
   bool LoadScreenShown() { return runtime.ActiveScene().Find("Loading")->ActiveSelf(); }
-  // Frames until the scene changes (at most `limit` seconds); the game time that took.
-  double RunUntilSwitched(double limit = 5) {
+  // Frames of 0.02 s until the scene changes, at most `frames` of them (counted in frames: a paused
+  // game has no game time).
+  void RunUntilSwitched(int frames = 250) {
     const int from = Showing();
-    const double start = engine::Time::GameTime();
-    while (Showing() == from && engine::Time::GameTime() - start < limit) Frame();
-    return engine::Time::GameTime() - start;
+    for (int i = 0; i < frames && Showing() == from; ++i) Frame();
   }
 
   const std::filesystem::path root = WriteFiles();
@@ -165,8 +164,7 @@ TEST_F(SceneSwitch, TheNewSceneComesUpOnlyAfterItWasReadyForTheDelay) {
   ASSERT_NE(load, nullptr);
   EXPECT_FALSE(load->AllowSceneActivation());
   double readyAt = -1;
-  const double start = engine::Time::GameTime();
-  while (Showing() == 1 && engine::Time::GameTime() - start < 5) {
+  for (int i = 0; i < 500 && Showing() == 1; ++i) {
     if (readyAt < 0 && load->Progress() >= 0.9f) readyAt = engine::Time::GameTime();
     Frame(0.01);
     if (Showing() == 1) {
@@ -198,6 +196,8 @@ TEST_F(SceneSwitch, ASecondClickDuringALoadIsIgnored) {
   prefs.SetInt("game", 4);
   menu->Choose2();
   EXPECT_EQ(menu->Loading(), first);
+  menu->GoToChoose3();
+  EXPECT_EQ(menu->Loading(), first);
   RunUntilSwitched();
   EXPECT_EQ(Showing(), 2);
   for (int i = 0; i < 30; ++i) Frame();
@@ -222,8 +222,7 @@ TEST_F(SceneSwitch, RespawnReloadsTheSceneEvenWithNoAdvertLoaded) {
   // The marker is renamed, so look for the fresh copy by hand.
   TheMenu()->Respawn();
   EXPECT_TRUE(log.Contains("Interstitial is not ready yet"));
-  const double start = engine::Time::GameTime();
-  while (!runtime.ActiveScene().Find("Scene 4") && engine::Time::GameTime() - start < 5) Frame();
+  for (int i = 0; i < 250 && !runtime.ActiveScene().Find("Scene 4"); ++i) Frame();
   EXPECT_NE(runtime.ActiveScene().Find("Scene 4"), nullptr);
   EXPECT_EQ(scenes.ActiveSceneBuildIndex(), 4);
 }
