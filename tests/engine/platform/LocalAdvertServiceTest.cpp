@@ -86,7 +86,8 @@ TEST_F(LocalAdverts, AShownAdvertCoversTheScreenUntilClosedAfterTheDelay) {
   ASSERT_NE(service.ShownPanel(), nullptr);
   EXPECT_EQ(events, (std::vector<std::string>{"shown", "impression house advert"}));
 
-  CloseButton()->onClick.Invoke();                                         // too early: ignored
+  CloseButton()->onClick.Invoke();
+  ASSERT_NE(service.ShownPanel(), nullptr) << "closing too early is ignored";
   service.ShownPanel()->GetComponent<engine::Button>()->onClick.Invoke();  // a tap on the advert
   EXPECT_NE(service.ShownPanel(), nullptr);
   for (int i = 0; i < 80; ++i) ctx.Frame(0.02);  // 1.6 s
