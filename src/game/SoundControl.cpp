@@ -37,6 +37,12 @@ void SoundControl::OnCreate() {
 }
 
 void SoundControl::PerFrame() {
+  if (menuRequested_) {
+    // From the frame after the click: the load destroys the button whose handlers are running.
+    menuRequested_ = false;
+    if (engine::SceneManager* scenes = engine::SceneManager::Current(); scenes && scenes->LoadScene(0))
+      return;
+  }
   engine::PreferenceStore* store = GamePreferences::Store();
   if (!sliderSound || !store) return;
   const float value = sliderSound->value;
@@ -50,7 +56,7 @@ void SoundControl::PerFrame() {
 void SoundControl::Menu() {
   // Leaving a paused game: the menu must not come up frozen.
   if (engine::Time::TimeScale() == 0) engine::Time::SetTimeScale(1);
-  if (engine::SceneManager* scenes = engine::SceneManager::Current()) scenes->LoadScene(0);
+  menuRequested_ = true;
 }
 
 void SoundControl::Settings() {

@@ -15,7 +15,7 @@ class SoundControl : public engine::Component {
   void OnCreate() override;
   void PerFrame() override;
 
-  // Loads the main menu at once.
+  // Loads the main menu at the next frame, without a loading screen.
   void Menu();
   // Opens or closes the settings panel.
   void Settings();
@@ -28,4 +28,5 @@ class SoundControl : public engine::Component {
 
  private:
   float volume_ = 1;  // what the store and the mixer hold
+  bool menuRequested_ = false;
 };

@@ -19,14 +19,9 @@ void Menu::OnCreate() {
     engine::Button* button = entry.Btn.Get();
     if (!button) continue;
     const std::string name = entry.Scene.SceneName;
-    const engine::EventHandle handle = button->onClick.Add([name] {
-      engine::SceneManager* scenes = engine::SceneManager::Current();
-      if (!scenes) {
-        engine::log::Error("Zavrin.Menu: no scene manager to load \"{}\" with", name);
-        return;
-      }
-      scenes->LoadScene(name);
-    });
+    // Loaded from the next frame, not from inside the click: the load destroys the button whose
+    // handlers are still running.
+    const engine::EventHandle handle = button->onClick.Add([this, name] { pendingScene_ = name; });
     clicks_.push_back({button, handle});
   }
   if (HelpTextGO && GameSettings::IsMobilePlatform()) HelpTextGO->SetActive(false);
@@ -45,6 +40,16 @@ void Menu::OnDestroy() {
 }
 
 void Menu::PerFrame() {
+  if (!pendingScene_.empty()) {
+    const std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    engine::SceneManager* scenes = engine::SceneManager::Current();
+    if (!scenes) {
+      engine::log::Error("Zavrin.Menu: no scene manager to load \"{}\" with", name);
+    } else if (scenes->LoadScene(name)) {
+      return;  // this overlay is gone with its scene
+    }
+  }
   if (!CanHideMainMenu || !InputHelper::EscapeWasPresed() || !MainParent) return;
   engine::SceneManager* scenes = engine::SceneManager::Current();
   const bool canSwitch = scenes && scenes->SceneCountInBuildSettings() >= 2;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -59,6 +60,7 @@ class Menu : public engine::Component {
     engine::EventHandle handle;
   };
   std::vector<Subscription> clicks_;
+  std::string pendingScene_;  // clicked, loaded next frame
 };
 
 }  // namespace Zavrin

@@ -15,6 +15,7 @@
 #include "game/InterstitialAdController.h"
 #include "game/Menu.h"
 #include "game/PauseTimer.h"
+#include "game/SoundControl.h"
 #include "support/FakeAdvertService.h"
 
 namespace {
@@ -233,6 +234,22 @@ TEST_F(SceneSwitch, RespawnWithoutAnAdvertControllerNamesTheSceneAndStillReloads
   EXPECT_TRUE(log.Contains("has no InterstitialAdController; no advert shown"));
   EXPECT_TRUE(log.Contains("scene \"" + runtime.ActiveScene().Name() + "\""));
   EXPECT_NE(TheMenu()->Loading(), nullptr);
+}
+
+// The settings panel's menu button: straight back to the main menu, no loading screen, not paused.
+TEST_F(SceneSwitch, TheSettingsMenuButtonOpensTheMainMenuInTheNextFrame) {
+  Open(3);
+  runtime.BeginConstruction();
+  SoundControl* sound = runtime.ActiveScene().CreateObject("Sound")->AddComponent<SoundControl>();
+  runtime.EndConstruction();
+  Frame();
+  PauseTimer pause;
+  pause.Pause();
+  sound->Menu();
+  EXPECT_EQ(Showing(), 3) << "not from inside the click";
+  Frame();
+  EXPECT_EQ(Showing(), 0);
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
 }
 
 }  // namespace

@@ -92,10 +92,12 @@ class Overlay : public ::testing::Test {
   engine::Button* button = nullptr;
 };
 
-TEST_F(Overlay, AButtonLoadsItsSceneByNameAtOnce) {
+TEST_F(Overlay, AButtonLoadsItsSceneByNameInTheNextFrame) {
   MakeOverlay(false);
   runtime.Frame(0.02);
   button->onClick.Invoke();
+  EXPECT_NE(runtime.ActiveScene().Find("Start"), nullptr) << "not from inside the click";
+  runtime.Frame(0.02);
   EXPECT_NE(runtime.ActiveScene().Find("Town"), nullptr);
   EXPECT_EQ(scenes.ActiveSceneBuildIndex(), 1);
 }
