@@ -10,12 +10,14 @@
 
 #include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
+#include "engine/assets/SceneBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/EngineTypes.h"
 #include "engine/platform/SceneManager.h"
 #include "game/overlay/Menu.h"
 
@@ -24,6 +26,7 @@ namespace {
 class Overlay : public ::testing::Test {
  protected:
   static std::filesystem::path WriteFiles() {
+    engine::RegisterEngineTypes();
     Zavrin::RegisterGameTypes();
     const auto root =
         std::filesystem::temp_directory_path() / ("zavrin-overlay-" + std::to_string(::getpid()));
@@ -33,6 +36,12 @@ class Overlay : public ::testing::Test {
         << R"({"scenes": [{"name": "Start", "path": "scenes/Start.json"}, {"name": "Town", "path": "scenes/Town.json"}]})";
     std::ofstream(root / "scenes/Start.json") << R"({"objects": [{"name": "Start"}]})";
     std::ofstream(root / "scenes/Town.json") << R"({"objects": [{"name": "Town"}]})";
+    // The overlay as a scene file authors it.
+    std::ofstream(root / "scenes/Overlay.json") << R"({"objects": [
+        {"name": "Main", "id": 1, "active": false, "children": [{"name": "Go", "id": 2, "components": [{"type": "Button"}]}]},
+        {"name": "Overlay", "components": [{"type": "Zavrin.Menu", "fields": {
+          "ButtonScenes": [{"Btn": {"ref": 2}, "Scene": {"SceneAsset": "scenes/Town.json", "SceneName": "Town"}}],
+          "CanHideMainMenu": true, "MainParent": {"ref": 1}, "CursorMode": "Confined"}}]}]})";
     return root;
   }
   Overlay() {
@@ -100,6 +109,23 @@ TEST_F(Overlay, AButtonLoadsItsSceneByNameInTheNextFrame) {
   runtime.Frame(0.02);
   EXPECT_NE(runtime.ActiveScene().Find("Town"), nullptr);
   EXPECT_EQ(scenes.ActiveSceneBuildIndex(), 1);
+}
+
+TEST_F(Overlay, AsAuthoredInASceneFile) {
+  engine::Input::SetLockState(engine::CursorLockMode::None);
+  ASSERT_TRUE(engine::SceneBuilder::LoadFile(runtime.ActiveScene(), store, "scenes/Overlay.json"));
+  runtime.Frame(0.02);
+  EXPECT_EQ(log.ErrorCount(), 0) << (log.Records().empty() ? "" : log.Records().front().message);
+  const Zavrin::Menu* menu = runtime.ActiveScene().FindObjectOfType<Zavrin::Menu>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->ButtonScenes.size(), 1u);
+  EXPECT_EQ(menu->ButtonScenes[0].Scene.SceneName, "Town");
+  EXPECT_EQ(engine::Input::LockState(), engine::CursorLockMode::Confined);
+  engine::Button* go = menu->ButtonScenes[0].Btn.Get();
+  ASSERT_NE(go, nullptr);
+  go->onClick.Invoke();
+  runtime.Frame(0.02);
+  EXPECT_NE(runtime.ActiveScene().Find("Town"), nullptr);
 }
 
 TEST_F(Overlay, AtStartItShowsUnlessItCanHideAndSplitScreenIsNeverOffered) {
