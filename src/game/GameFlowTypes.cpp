@@ -1,7 +1,9 @@
 #include "game/GameFlowTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "game/ButtonActions.h"
 #include "game/BuyCar.h"
+#include "game/CarShowroom.h"
 #include "game/GameController.h"
 #include "game/InitializePlayer.h"
 #include "game/InterstitialAdController.h"
@@ -32,6 +34,9 @@ void RegisterGameFlowTypes() {
   types.AddComponent<::SoundControl>("SoundControl");
   types.AddComponent<::PauseTimer>("PauseTimer");
   types.AddComponent<::InterstitialAdController>("InterstitialAdController");
+  types.AddComponent<::CarShowroom>("CarShowroom");
+  types.AddRecord<ButtonAction>("ButtonAction");
+  types.AddComponent<::ButtonActions>("ButtonActions");
 }
 
 }  // namespace Zavrin
