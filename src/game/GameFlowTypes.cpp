@@ -8,6 +8,7 @@
 #include "game/InitializePlayer.h"
 #include "game/InterstitialAdController.h"
 #include "game/Menu.h"
+#include "game/MenuFocus.h"
 #include "game/MovingPlatform.h"
 #include "game/PauseTimer.h"
 #include "game/PlayerController.h"
@@ -35,6 +36,7 @@ void RegisterGameFlowTypes() {
   types.AddComponent<::PauseTimer>("PauseTimer");
   types.AddComponent<::InterstitialAdController>("InterstitialAdController");
   types.AddComponent<::CarShowroom>("CarShowroom");
+  types.AddComponent<::MenuFocus>("MenuFocus");
   types.AddRecord<ButtonAction>("ButtonAction");
   types.AddComponent<::ButtonActions>("ButtonActions");
 }

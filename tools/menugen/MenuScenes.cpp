@@ -60,6 +60,16 @@ Json Label(const std::string& name, const std::string& text, int size, Json rect
   return Node(name, Json::array({std::move(rect), TextComponent(text, size, alignment)}));
 }
 
+Json Focus() {
+  Json focus =
+      Node("Focus",
+           Json::array({Component("RectTransform",
+                                  {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {12, 12}}}),
+                        Component("Image", {{"color", {1, 0.85, 0.25, 0.45}}, {"raycastTarget", false}})}));
+  focus["active"] = false;
+  return focus;
+}
+
 struct Action {
   std::string target, component, method;
 };
@@ -74,7 +84,13 @@ Json ButtonNode(const std::string& name, const std::string& caption, Json rect,
       name,
       Json::array({std::move(rect), Component("Image", {{"color", std::move(color)}}), Component("Button"),
                    Component("ButtonActions", {{"onClick", std::move(onClick)}})}),
-      Json::array({Label("Label", caption, 28, FullRect())}));
+      // The frame the keyboard and gamepad focus shows, under the caption.
+      Json::array({Focus(), Label("Label", caption, 28, FullRect())}));
+}
+
+Json WithId(Json node, const std::string& id) {
+  node["id"] = id;
+  return node;
 }
 
 Json Canvas(Json children) {
@@ -191,11 +207,13 @@ Json MainMenuScene() {
   Json ui = Json::array();
   ui.push_back(Label("Title", "ZAVRIN", 72, Rect(0.5, 1, 0, -110, 800, 100)));
   for (int i = 0; i < 4; ++i)
-    ui.push_back(ButtonNode(fmt::format("{} Button", modes[i]), modes[i],
-                            Rect(0.5, 0.5, 0, 90 - 80.0 * i, 360, 64), {{"menu", "Menu", actions[i]}}));
+    ui.push_back(WithId(ButtonNode(fmt::format("{} Button", modes[i]), modes[i],
+                                   Rect(0.5, 0.5, 0, 90 - 80.0 * i, 360, 64), {{"menu", "Menu", actions[i]}}),
+                        fmt::format("mode {}", i + 1)));
   ui.push_back(ScoreLabel());
-  ui.push_back(ButtonNode("Settings Button", "Settings", Rect(0, 0, 120, 50, 200, 56),
-                          {{"menu", "SoundControl", "Settings"}}, kBackColor));
+  ui.push_back(WithId(ButtonNode("Settings Button", "Settings", Rect(0, 0, 120, 50, 200, 56),
+                                 {{"menu", "SoundControl", "Settings"}}, kBackColor),
+                      "settings button"));
 
   // The settings panel: the volume slider and a way to close it.
   Json fill = Node("Fill", Json::array({FullRect(), Component("Image", {{"color", {1, 0.85, 0.25, 1}}})}));
@@ -216,8 +234,9 @@ Json MainMenuScene() {
       Node("Settings Panel",
            Json::array({Rect(0.5, 0.5, 0, 0, 600, 320), Component("Image", {{"color", kPanelColor}})}),
            Json::array({Label("Volume Label", "Volume", 32, Rect(0.5, 1, 0, -50, 400, 50)), slider,
-                        ButtonNode("Close Settings", "Close", Rect(0.5, 0, 0, 50, 200, 56),
-                                   {{"menu", "SoundControl", "Settings"}}, kBackColor)}));
+                        WithId(ButtonNode("Close Settings", "Close", Rect(0.5, 0, 0, 50, 200, 56),
+                                          {{"menu", "SoundControl", "Settings"}}, kBackColor),
+                               "close settings")}));
   panel["id"] = "settings";
   panel["active"] = false;
   ui.push_back(panel);
@@ -229,7 +248,13 @@ Json MainMenuScene() {
       {"components",
        Json::array({Component("Menu", {{"loadScreen", Ref("loading")}, {"progressBar", Ref("progress")}}),
                     Component("SoundControl", {{"sliderSound", Ref("volume")}, {"slider", Ref("settings")}}),
-                    Component("ScoreManager", {{"scoreText", Ref("score")}})})}};
+                    Component("ScoreManager", {{"scoreText", Ref("score")}}),
+                    // Down the modes, then settings; with the panel up, Close is the only one there
+                    // and Cancel closes it.
+                    Component("MenuFocus", {{"buttons",
+                                             {Ref("mode 1"), Ref("mode 2"), Ref("mode 3"), Ref("mode 4"),
+                                              Ref("settings button"), Ref("close settings")}},
+                                            {"cancel", Ref("close settings")}})})}};
   return {{"format", 1},
           {"objects", Json::array({Camera({0, 1, -10}, {0, 0, 0}), menu, Canvas(std::move(ui))})}};
 }
@@ -258,6 +283,7 @@ Json CarSelectionScene(const std::vector<ShowroomCar>& cars) {
 
   Json stands = Json::array(), panels = Json::array(), ui = Json::array();
   Json shop = Json::object();
+  Json focusOrder = Json::array();
   for (size_t i = 0; i < cars.size(); ++i) {
     const ShowroomCar& car = cars[i];
     const int number = static_cast<int>(i) + 1;
@@ -280,8 +306,9 @@ Json CarSelectionScene(const std::vector<ShowroomCar>& cars) {
       Json lock = Node(
           "Lock", Json::array({Rect(0.5, 0, 0, 50, 600, 72), Component("Image", {{"color", kPanelColor}})}),
           Json::array({Label("Locked", "Locked", 28, Rect(0, 0.5, 120, 0, 200, 60)),
-                       ButtonNode("Buy", "Buy " + PriceText(car), Rect(1, 0.5, -150, 0, 260, 56),
-                                  {{"menu", "BuyCar", fmt::format("Buy{}", number)}}, kBuyColor)}));
+                       WithId(ButtonNode("Buy", "Buy " + PriceText(car), Rect(1, 0.5, -150, 0, 260, 56),
+                                         {{"menu", "BuyCar", fmt::format("Buy{}", number)}}, kBuyColor),
+                              fmt::format("buy {}", number))}));
       lock["id"] = fmt::format("lock {}", number);
       children.push_back(lock);
       shop[fmt::format("Button{}", number)] = Ref(fmt::format("choose {}", number));
@@ -294,15 +321,24 @@ Json CarSelectionScene(const std::vector<ShowroomCar>& cars) {
                                                                {"sizeDelta", {640, 240}}})}),
                       std::move(children));
     panel["id"] = panelId;
+    focusOrder.push_back(Ref(fmt::format("choose {}", number)));
+    if (car.price > 0) focusOrder.push_back(Ref(fmt::format("buy {}", number)));
     panels.push_back(Ref(panelId));
     ui.push_back(std::move(panel));
   }
-  ui.push_back(ButtonNode("Previous", "<", Rect(0, 0.5, 70, 0, 80, 80), {{"menu", "CarShowroom", "Previous"}},
-                          kBackColor));
-  ui.push_back(
-      ButtonNode("Next", ">", Rect(1, 0.5, -70, 0, 80, 80), {{"menu", "CarShowroom", "Next"}}, kBackColor));
-  ui.push_back(ButtonNode("Back", "Menu", Rect(0, 1, 110, -40, 180, 56), {{"menu", "SoundControl", "Menu"}},
-                          kBackColor));
+  ui.push_back(WithId(ButtonNode("Previous", "<", Rect(0, 0.5, 70, 0, 80, 80),
+                                 {{"menu", "CarShowroom", "Previous"}}, kBackColor),
+                      "previous"));
+  ui.push_back(WithId(
+      ButtonNode("Next", ">", Rect(1, 0.5, -70, 0, 80, 80), {{"menu", "CarShowroom", "Next"}}, kBackColor),
+      "next"));
+  ui.push_back(WithId(ButtonNode("Back", "Menu", Rect(0, 1, 110, -40, 180, 56),
+                                 {{"menu", "SoundControl", "Menu"}}, kBackColor),
+                      "back"));
+  // Drive (or buy) the car shown, then the arrows and back; hidden panels' buttons are skipped.
+  focusOrder.push_back(Ref("next"));
+  focusOrder.push_back(Ref("previous"));
+  focusOrder.push_back(Ref("back"));
   ui.push_back(ScoreLabel());
   ui.push_back(LoadingScreen());
 
@@ -310,12 +346,14 @@ Json CarSelectionScene(const std::vector<ShowroomCar>& cars) {
       {{"name", "Menu"},
        {"id", "menu"},
        {"components",
-        Json::array({Component("Menu", {{"loadScreen", Ref("loading")}, {"progressBar", Ref("progress")}}),
-                     Component("BuyCar", std::move(shop)),
-                     Component("CarShowroom", {{"stands", std::move(stands)}, {"panels", std::move(panels)}}),
-                     Component("ScoreManager", {{"scoreText", Ref("score")}}),
-                     // Keeps the volume and takes the back button to the main menu.
-                     Component("SoundControl")})}});
+        Json::array(
+            {Component("Menu", {{"loadScreen", Ref("loading")}, {"progressBar", Ref("progress")}}),
+             Component("BuyCar", std::move(shop)),
+             Component("CarShowroom", {{"stands", std::move(stands)}, {"panels", std::move(panels)}}),
+             Component("ScoreManager", {{"scoreText", Ref("score")}}),
+             // Keeps the volume and takes the back button to the main menu.
+             Component("SoundControl"),
+             Component("MenuFocus", {{"buttons", std::move(focusOrder)}, {"cancel", Ref("back")}})})}});
   objects.push_back(Canvas(std::move(ui)));
   return {{"format", 1}, {"objects", std::move(objects)}};
 }

@@ -1,5 +1,6 @@
 // The shipped main menu and car selection, clicked through as a player would: a mode opens the car
 // selection behind the loading screen, a locked car cannot be driven until it is bought.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "GamePrefsRig.h"
 #include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/EngineTypes.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -27,6 +29,20 @@ class MenuScenes : public test::GamePrefsRig {
   MenuScenes() {
     engine::RegisterEngineTypes();
     Zavrin::RegisterGameTypes();
+    ctx.runtime.AddSystem(&input);
+  }
+  ~MenuScenes() override { ctx.runtime.RemoveSystem(&input); }
+
+  // A key pressed for one frame and released the next.
+  void Press(SDL_Scancode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = key;
+    input.HandleSdlEvent(e);
+    ctx.Step();
+    e.type = SDL_KEYUP;
+    input.HandleSdlEvent(e);
+    ctx.Step();
   }
 
   void Open(int buildIndex) {
@@ -66,6 +82,7 @@ class MenuScenes : public test::GamePrefsRig {
     return all;
   }
 
+  engine::InputSystem input;
   engine::FileAssetStore store{std::string(ZAVRIN_SOURCE_DIR) + "/assets"};
   engine::ScopedAssetStore scope{store};
   engine::SceneManager scenes{ctx.runtime, store};
@@ -149,6 +166,31 @@ TEST_F(MenuScenes, BackGoesToTheMainMenuAndPreviousWrapsToTheLastCar) {
   Click("Canvas/Back");
   EXPECT_TRUE(WaitFor(0));
   EXPECT_NE(ctx.Scene().Find("Canvas/Race Button"), nullptr);
+}
+
+TEST_F(MenuScenes, TheKeyboardMovesTheFocusAndSubmitAndCancelAct) {
+  Open(0);
+  engine::SceneObject* raceFocus = Find("Canvas/Race Button/Focus");
+  engine::SceneObject* pursuitFocus = Find("Canvas/Pursuit Button/Focus");
+  ASSERT_TRUE(raceFocus && pursuitFocus);
+  EXPECT_TRUE(raceFocus->ActiveSelf()) << "the first mode has the focus";
+  Press(SDL_SCANCODE_DOWN);
+  Press(SDL_SCANCODE_DOWN);
+  EXPECT_FALSE(raceFocus->ActiveSelf());
+  EXPECT_TRUE(pursuitFocus->ActiveSelf());
+  Press(SDL_SCANCODE_RETURN);
+  ASSERT_TRUE(WaitFor(1));
+  EXPECT_EQ(prefs.GetInt("game"), 3);
+
+  // In the car selection the focus skips the locked car's drive button for its buy button.
+  for (int i = 0; i < 4; ++i) Click("Canvas/Next");
+  ctx.Step();
+  Press(SDL_SCANCODE_RETURN);
+  EXPECT_FALSE(prefs.HasKey("car")) << "the locked car was not chosen";
+  EXPECT_TRUE(Find("Canvas/HotHatch Panel/Lock/Buy/Focus")->ActiveSelf());
+  Press(SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(WaitFor(0)) << "Cancel goes back to the main menu";
+  EXPECT_EQ(ctx.log.ErrorCount(), 0) << Errors();
 }
 
 TEST(MenuSceneText, PricesFollowTheShopAndFiguresShowWhatTheBenchMeasured) {
