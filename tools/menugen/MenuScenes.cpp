@@ -261,7 +261,7 @@ Json MainMenuScene() {
 
 Json CarSelectionScene(const std::vector<ShowroomCar>& cars) {
   Json objects = Json::array();
-  objects.push_back(Camera({0, 1.7, -6.5}, {8, 0, 0}));
+  objects.push_back(Camera({0, 1.8, -7.5}, {8, 0, 0}));
   // The showroom: a concrete floor under a key light, a fill light and a rim light behind the car.
   objects.push_back(
       {{"name", "Floor"},
@@ -295,9 +295,9 @@ Json CarSelectionScene(const std::vector<ShowroomCar>& cars) {
           Json::array({{{"template", car.templatePath}, {"name", car.name}, {"rotation", {0, 150, 0}}}})}});
     stands.push_back(Ref(standId));
 
-    Json children = Json::array({Label("Name", car.name, 48, Rect(0.5, 1, 0, -40, 600, 60)),
-                                 Label("Price", PriceText(car), 28, Rect(0.5, 1, 0, -90, 600, 40)),
-                                 Label("Figures", FiguresText(car), 24, Rect(0.5, 1, 0, -130, 600, 40)),
+    Json children = Json::array({Label("Name", car.name, 48, Rect(0.5, 1, 0, -50, 600, 60)),
+                                 Label("Price", PriceText(car), 28, Rect(0.5, 1, 0, -100, 600, 40)),
+                                 Label("Figures", FiguresText(car), 24, Rect(0.5, 1, 0, -140, 700, 40)),
                                  ButtonNode("Choose", "Drive", Rect(0.5, 0, 0, 50, 240, 60),
                                             {{"menu", "Menu", fmt::format("Choose{}", number)}})});
     children.back()["id"] = fmt::format("choose {}", number);
@@ -315,11 +315,8 @@ Json CarSelectionScene(const std::vector<ShowroomCar>& cars) {
       shop[fmt::format("Lock{}", number)] = Ref(fmt::format("lock {}", number));
     }
     Json panel = Node(car.name + " Panel",
-                      Json::array({Component("RectTransform", {{"anchorMin", {0.5, 0}},
-                                                               {"anchorMax", {0.5, 0}},
-                                                               {"anchoredPosition", {0, 130}},
-                                                               {"sizeDelta", {640, 240}}})}),
-                      std::move(children));
+                      // The whole screen: the words above the car, drive and the lock below it.
+                      Json::array({FullRect()}), std::move(children));
     panel["id"] = panelId;
     focusOrder.push_back(Ref(fmt::format("choose {}", number)));
     if (car.price > 0) focusOrder.push_back(Ref(fmt::format("buy {}", number)));
