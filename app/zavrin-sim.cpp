@@ -11,6 +11,7 @@
 #include "ai/RaceAIControl.h"
 #include "ai/RaceStandings.h"
 #include "bootstrap/GameSession.h"
+#include "bootstrap/Soak.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/ContentValidator.h"
 #include "engine/assets/FileAssetStore.h"
@@ -25,7 +26,6 @@
 #include "engine/render/HeadlessRenderer.h"
 #include "tools/CarPlot.h"
 #include "tools/CarTestBench.h"
-#include "tools/Soak.h"
 
 namespace {
 

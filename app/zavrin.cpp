@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     // Scenes of the build list load through the scene manager, so the game can reload and switch them.
     engine::SceneManager scenes(runtime, files);
     runtime.AddSystem(&scenes);
+    session.InstallAdverts(files);
     int buildIndex = -1;
     for (size_t i = 0; i < scenes.BuildList().size(); ++i)
       if (scenes.BuildList()[i].path == scene) buildIndex = static_cast<int>(i);

@@ -9,6 +9,8 @@
 #include "bootstrap/GameTypes.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/SceneBuilder.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputMap.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/EngineTypes.h"
@@ -62,6 +64,18 @@ bool GameSession::StartTelemetry(const std::string& path, std::string& error) {
   if (!telemetry.Open(path, error)) return false;
   runtime.AddSystem(&telemetry);
   return true;
+}
+
+void GameSession::InstallAdverts(engine::FileAssetStore& store) {
+  if (!std::filesystem::exists(std::filesystem::path(store.Root()) / kAdvertContent)) {
+    engine::log::Info("zavrin: no advert panel ({}); adverts are off", kAdvertContent);
+    return;
+  }
+  const engine::Template* content =
+      static_cast<engine::AssetStore&>(store).Load<engine::Template>(kAdvertContent);
+  if (!content) return;  // the loader said why
+  adverts = std::make_unique<engine::LocalAdvertService>(runtime);
+  adverts->SetContent(content);
 }
 
 void GameSession::Finish() {

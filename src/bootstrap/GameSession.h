@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/LocalAdvertService.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/PreferenceSystem.h"
 #include "tools/CarTelemetry.h"
@@ -43,6 +44,9 @@ class GameSession {
   // Once the scene is loaded: its physics world steps first, so each line shows the state after the
   // step. False with the reason when the file cannot be written.
   bool StartTelemetry(const std::string& path, std::string& error);
+  // House adverts from the content's advert panel (kAdvertContent); without that file the game runs
+  // without an advertising service. Call once the scene manager is set up.
+  void InstallAdverts(engine::FileAssetStore& store);
   // The end of a run: the input recording and the telemetry are closed, the preferences written.
   void Finish();
 
@@ -52,6 +56,10 @@ class GameSession {
   std::unique_ptr<engine::AudioSystem> audio;
   engine::Runtime runtime;
   CarTelemetry telemetry;
+  // After the runtime: the adverts on screen are scene objects it owns.
+  std::unique_ptr<engine::LocalAdvertService> adverts;
+
+  static constexpr const char* kAdvertContent = "templates/ui/Advert.json";
 };
 
 }  // namespace Zavrin

@@ -105,4 +105,25 @@ TEST_F(GameSessionRun, ItsServicesRunAndTheEndOfARunWritesWhatItMust) {
   EXPECT_TRUE(std::getline(csv, header) && !header.empty());
 }
 
+// Adverts run only where the content brings the panel they show; the service leaves with the session.
+TEST_F(GameSessionRun, AdvertsAreOnWithTheAdvertPanelAndOffWithout) {
+  for (const bool withPanel : {false, true}) {
+    SCOPED_TRACE(withPanel ? "with the panel" : "without it");
+    if (withPanel) {
+      folder.Write(Zavrin::GameSession::kAdvertContent,
+                   R"({"root": {"name": "Advert", "components": [{"type": "Button"}]}})");
+    }
+    {
+      Zavrin::GameSession session(folder.Root(), std::make_unique<engine::AudioSystem>(
+                                                     std::make_unique<engine::HeadlessAudioBackend>()));
+      engine::FileAssetStore store(folder.Root());
+      session.InstallAdverts(store);
+      EXPECT_EQ(session.adverts != nullptr, withPanel);
+      EXPECT_EQ(engine::AdvertService::Current(), session.adverts.get());
+    }
+    EXPECT_EQ(engine::AdvertService::Current(), nullptr);
+  }
+  EXPECT_TRUE(log.Contains("no advert panel (templates/ui/Advert.json); adverts are off"));
+}
+
 }  // namespace

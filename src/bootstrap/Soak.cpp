@@ -1,4 +1,4 @@
-#include "tools/Soak.h"
+#include "bootstrap/Soak.h"
 
 #include <fmt/format.h>
 #include <malloc.h>

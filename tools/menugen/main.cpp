@@ -1,0 +1,27 @@
+// zavrin-menugen <assets-dir>: writes the main menu and the car selection scenes. The car selection's
+// figures come from driving each generated car on the test bench, so run it after zavrin-cargen.
+#include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
+
+#include "bootstrap/GameSession.h"
+#include "menugen/MenuScenes.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Generates the main menu and the car selection scenes"};
+  std::string assets;
+  app.add_option("assets-dir", assets, "the assets folder to write into")->required();
+  CLI11_PARSE(app, argc, argv);
+
+  Zavrin::RegisterTypesAndLoadSettings(assets);
+  std::vector<menugen::ShowroomCar> cars = menugen::ShopCars();
+  if (!menugen::MeasureCars(assets, cars)) return 1;
+  std::string error;
+  if (!menugen::WriteMenuScenes(assets, cars, error)) {
+    fmt::print(stderr, "zavrin-menugen: {}\n", error);
+    return 1;
+  }
+  for (const auto& car : cars)
+    fmt::print("{}: {}, {}\n", car.name, menugen::PriceText(car), menugen::FiguresText(car));
+  return 0;
+}
