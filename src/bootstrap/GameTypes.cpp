@@ -2,6 +2,7 @@
 
 #include "ai/AiTypes.h"
 #include "damage/DamageTypes.h"
+#include "effects/VisualEffectsTypes.h"
 #include "foundation/FoundationTypes.h"
 #include "game/GameFlowTypes.h"
 #include "ground/GroundTypes.h"
@@ -19,6 +20,7 @@ void RegisterGameTypes() {
   RegisterGroundTypes();
   RegisterDamageTypes();
   RegisterVehicleTypes();
+  RegisterVisualEffectsTypes();
   RegisterAiTypes();
   RegisterGameFlowTypes();
   RegisterPlayerTypes();

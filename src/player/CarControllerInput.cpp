@@ -71,6 +71,7 @@ bool CarControllerInput::Initialize(VehicleController* vehicle) {
   InitializePlayer::Initialize(vehicle);
   IsFirstPlayer = true;
   if (CarController* car = Car()) {
+    CarLighting = car->GetComponent<Zavrin::CarLighting>();
     car->SetCarControl(this);
     car->PlayerManualGearbox = ManualGearboxChosen();
   }
@@ -84,6 +85,7 @@ void CarControllerInput::Uninitialize() {
     // Hand the car back only when nothing else took it over meanwhile.
     if (car->CarControl() == this) car->SetCarControl(nullptr);
   }
+  CarLighting = {};
   InitializePlayer::Uninitialize();
 }
 
@@ -111,13 +113,21 @@ void CarControllerInput::PrevGear() {
 }
 
 // The lights belong to the car's lighting component; a car without one has none to switch.
-void CarControllerInput::SwitchLights() {}
+void CarControllerInput::SwitchLights() {
+  if (Zavrin::CarLighting* lighting = CarLighting.Get()) lighting->SwitchMainLights();
+}
 
-void CarControllerInput::SwitchLeftTurnSignal() {}
+void CarControllerInput::SwitchLeftTurnSignal() {
+  if (Zavrin::CarLighting* lighting = CarLighting.Get()) lighting->TurnsEnable(TurnsStates::Left);
+}
 
-void CarControllerInput::SwitchRightTurnSignal() {}
+void CarControllerInput::SwitchRightTurnSignal() {
+  if (Zavrin::CarLighting* lighting = CarLighting.Get()) lighting->TurnsEnable(TurnsStates::Right);
+}
 
-void CarControllerInput::SwitchAlarm() {}
+void CarControllerInput::SwitchAlarm() {
+  if (Zavrin::CarLighting* lighting = CarLighting.Get()) lighting->TurnsEnable(TurnsStates::Alarm);
+}
 
 void CarControllerInput::ConnectTrailer() {
   if (CarController* car = Car()) car->TryConnectDisconnectTrailer();
