@@ -77,11 +77,11 @@ void CarVFX::OnStartEngine(float startEngineDellay) {
 // The starter turns for the first half of the delay; the engine catches and puffs in the second.
 engine::Task CarVFX::StartEngineExhaust(float delay) {
   co_await engine::WaitForSeconds{delay * 0.5};
-  double left = delay * 0.5;
-  while (left > 0) {
+  // Timed on game time, not by adding up frame times: a sum of float steps falls short of the end.
+  const double end = engine::Time::GameTime() + delay * 0.5 - 1e-9;
+  while (engine::Time::GameTime() < end) {
     EmitOne(ExhaustParticles);
     co_await engine::NextFrame{};
-    left -= engine::Time::DeltaTime();
   }
   exhaustTask_ = {};
 }

@@ -6,9 +6,9 @@
 #include <tuple>
 #include <vector>
 
+#include "LampRig.h"
 #include "engine/core/Time.h"
 #include "support/EventWatcher.h"
-#include "LampRig.h"
 
 namespace {
 
@@ -100,7 +100,12 @@ TEST_F(CarLights, IndicatorsAndHazardsBlinkAndToggle) {
        false,
        true,
        {{CarLightType::TurnLeft, true}, {CarLightType::TurnRight, true}}},
-      {"hazards: both sides", {TurnsStates::Alarm}, TurnsStates::Alarm, true, true, {{CarLightType::Alarm, true}}},
+      {"hazards: both sides",
+       {TurnsStates::Alarm},
+       TurnsStates::Alarm,
+       true,
+       true,
+       {{CarLightType::Alarm, true}}},
       {"hazards twice",
        {TurnsStates::Alarm, TurnsStates::Alarm},
        TurnsStates::Off,
@@ -276,7 +281,7 @@ TEST_F(CarLights, SoftLampsFadeInWithinATenthAndOutWithinHalfASecond) {
   EXPECT_TRUE(lamp->LightGO.Get()->Enabled());
 
   lighting->SetActiveBrake(false);
-  EXPECT_FALSE(lamp->LightGO.Get()->Enabled());  // the beam goes at once
+  EXPECT_FALSE(lamp->LightGO.Get()->Enabled());    // the beam goes at once
   EXPECT_FLOAT_EQ(r->EmissionOverride().r, 1.0f);  // fading out starts from white, not the glow
   int frames = 0;
   while (lamp->IsFading() && frames < 100) {
@@ -286,8 +291,8 @@ TEST_F(CarLights, SoftLampsFadeInWithinATenthAndOutWithinHalfASecond) {
   EXPECT_LE(frames * 0.02, 0.52);
   EXPECT_GE(frames * 0.02, 0.48);
   EXPECT_FLOAT_EQ(r->EmissionOverride().r, 0.0f);
-  EXPECT_EQ(r->materials[0].Get(), lit);    // never swapped back
-  EXPECT_EQ(lit->emission.r, 1.0f);         // the shared material is untouched
+  EXPECT_EQ(r->materials[0].Get(), lit);  // never swapped back
+  EXPECT_EQ(lit->emission.r, 1.0f);       // the shared material is untouched
 }
 
 TEST_F(CarLights, ALampWithoutARendererSwitchesItsStateAndLight) {

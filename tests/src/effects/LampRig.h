@@ -39,8 +39,10 @@ class LampRig : public ::testing::Test {
 
   // A car at rest in the air, its own physics step off.
   PedalCar* AddCar(const std::string& name) {
-    WheeledVehicle v = CreateWheeledVehicle<PedalCar>(ctx, {0, 50, 0}, engine::Quaternion::Identity(),
-                                                     [](PedalCar& car) { car.Gearbox.GearsRatio = {3, 2, 1}; });
+    WheeledVehicle v =
+        CreateWheeledVehicle<PedalCar>(ctx, {0, 50, 0}, engine::Quaternion::Identity(), [](PedalCar& car) {
+          car.Gearbox.GearsRatio = {3, 2, 1};
+        });
     v.root->SetName(name);
     v.body->isKinematic = true;
     auto* car = static_cast<PedalCar*>(v.vehicle);
