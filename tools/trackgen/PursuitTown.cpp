@@ -78,7 +78,7 @@ GeneratedTrack PursuitTown::Generate() {
   }
 
   Json objects = Json::array();
-  objects.push_back(SceneParts::Sun({40, 130, 0}));
+  objects.push_back(SceneParts::DuskSun({8, 250, 0}));
   objects.push_back(SceneParts::GroundDetection());
   objects.push_back(SceneParts::Box("Surroundings", "Terrain", {0, -0.55f, 0}, {1000, 1, 1000}, 0,
                                     "materials/Ground.json", "Ground"));
@@ -149,8 +149,8 @@ GeneratedTrack PursuitTown::Generate() {
       SceneParts::Respawn("Start 3", {static_cast<float>(-outer - kStreetWidth / 4), 0.05f, 20}, 180));
   objects.push_back(
       SceneParts::Respawn("Start 4", {-20, 0.05f, static_cast<float>(outer - kStreetWidth / 4)}, 90));
-  objects.push_back(
-      SceneParts::Camera({static_cast<float>(-edge - 60), 110, static_cast<float>(-edge - 60)}, {0, 0, 0}));
+  objects.push_back(SceneParts::DuskCamera(
+      {static_cast<float>(-edge - 60), 110, static_cast<float>(-edge - 60)}, {0, 0, 0}));
 
   out.scene = Json{{"format", 1}, {"objects", std::move(objects)}};
   out.comment =
