@@ -57,13 +57,14 @@ class EffectsE2e : public ::testing::Test {
     std::error_code ec;
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
-  // Frames of 0.02 s on the race track at 640 x 360 and the High level, a screenshot every `every`.
-  test::GameRun Drive(const std::string& script, int frames, int every) {
+  // Frames of 0.02 s on the race track at 640 x 360, a screenshot every `every`.
+  test::GameRun Drive(const std::string& script, int frames, int every, const std::string& quality) {
     const std::string scriptPath = (dir_ / "script.jsonl").string();
     std::ofstream(scriptPath) << script;
-    return test::RunGame("--scene scenes/RaceTrack.json --width 640 --height 360 --quality High --frames " +
-                             std::to_string(frames) + " --script '" + scriptPath + "' --screenshot '" +
-                             (dir_ / "shot.png").string() + "' --screenshot-every " + std::to_string(every),
+    return test::RunGame("--scene scenes/RaceTrack.json --width 640 --height 360 --quality " + quality +
+                             " --frames " + std::to_string(frames) + " --script '" + scriptPath +
+                             "' --screenshot '" + (dir_ / "shot.png").string() + "' --screenshot-every " +
+                             std::to_string(every),
                          true, "ZAVRIN_DATA_DIR='" + (dir_ / "data").string() + "'");
   }
   Image Shot(int frame) {
@@ -84,16 +85,17 @@ TEST_F(EffectsE2e, AHandBrakeSlideLeavesDarkMarksOnTheRoad) {
       "{\"frame\": 130, \"keyDown\": [\"UpArrow\", \"Space\", \"RightArrow\"]}\n"
       "{\"frame\": 175, \"keyUp\": [\"UpArrow\", \"RightArrow\"]}\n"
       "{\"frame\": 260, \"end\": true}\n",
-      260, 10);
+      260, 10, "Low");  // no shadows: nothing else darkens the road
   ASSERT_EQ(run.status, 0) << run.output;
-  // The road between the camera and the car: clean while driving straight, marked after the slide.
+  // The road between the camera and the car, below its tyres: clean while driving straight, marked
+  // after the slide.
   const Image before = Shot(120), after = Shot(250);
   ASSERT_GT(before.width, 0);
-  const float clean =
-      Share(before, 0.25f, 0.86f, 0.75f, 1.0f, Count(before, 0.25f, 0.86f, 0.75f, 1.0f, Dark));
-  const float marked = Share(after, 0.25f, 0.86f, 0.75f, 1.0f, Count(after, 0.25f, 0.86f, 0.75f, 1.0f, Dark));
-  EXPECT_LT(clean, 0.01f) << "marks before any slide";
-  EXPECT_GT(marked, 0.1f) << "no marks where the wheels slid";
+  const auto dark = [](const Image& shot) {
+    return Share(shot, 0.25f, 0.88f, 0.75f, 1.0f, Count(shot, 0.25f, 0.88f, 0.75f, 1.0f, Dark));
+  };
+  EXPECT_LT(dark(before), 0.005f) << "marks before any slide";
+  EXPECT_GT(dark(after), 0.04f) << "no marks where the wheels slid";
 }
 
 TEST_F(EffectsE2e, BrakeLampsLightWhileBrakingAndTheIndicatorBlinks) {
@@ -107,7 +109,7 @@ TEST_F(EffectsE2e, BrakeLampsLightWhileBrakingAndTheIndicatorBlinks) {
       "{\"frame\": 130, \"keyDown\": [\"Q\"]}\n"
       "{\"frame\": 132, \"keyUp\": [\"Q\"]}\n"
       "{\"frame\": 230, \"end\": true}\n",
-      230, 5);
+      230, 5, "High");
   ASSERT_EQ(run.status, 0) << run.output;
   // The back of the car in the chase view, and the road behind it that the brake lamps light.
   const auto glowing = [](const Image& shot) { return Count(shot, 0.3f, 0.55f, 0.7f, 0.85f, Glowing); };

@@ -11,9 +11,13 @@
 #include "effects/DashboardInsideCar.h"
 #include "effects/LightObject.h"
 #include "engine/assets/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/HeadlessRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "ground/GroundDetection.h"
+#include "ground/ObjectGroundEntity.h"
 #include "support/ShippedContent.h"
 #include "support/VehicleFixture.h"
 #include "vehicles/CarController.h"
@@ -114,6 +118,46 @@ TEST_F(EffectsContent, SurfacesThrowUpWhatTheirParticleTemplatesHold) {
   }
   EXPECT_EQ(withParticles, 11);
   EXPECT_EQ(ctx.log.ErrorCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A shipped car driven onto sand with the shipped surfaces: the wheels throw the sand's spray, more
+// the faster the car goes, and nothing of the asphalt's tyre smoke while they grip.
+TEST_F(EffectsContent, DrivingOnSandThrowsSandUp) {
+  ASSERT_TRUE(Load("scenes/FreeRoam.json"));
+  engine::HeadlessRenderer renderer{640, 360};
+  ctx.runtime.AddSystem(&renderer);
+  ctx.runtime.BeginConstruction();
+  engine::SceneObject* sand = ctx.Create("sand");  // far above the world, out of its way
+  sand->SetPosition({0, 299.5f, 0});
+  sand->AddComponent<engine::BoxCollider>()->size = {300, 1, 300};
+  sand->AddComponent<Zavrin::ObjectGroundEntity>()->GroundType = Zavrin::GroundType::Sand;
+  ctx.runtime.EndConstruction();
+  engine::Template* t = store.Load<engine::Template>("templates/cars/Pickup.json");
+  ASSERT_NE(t, nullptr);
+  engine::SceneObject* root = engine::Instantiate(*t, Vector3{0, 300.6f, -60}, Quaternion::Identity());
+  // The scene's own camera looks at the world far below: turn it to the car, from behind.
+  engine::Camera* camera = engine::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  camera->Owner().SetPositionAndRotation({0, 306, -75}, Quaternion::LookRotation(Vector3{0, -4, 12}));
+  auto* car = root->GetComponent<Zavrin::CarController>();
+  auto* driver = root->AddComponent<test::ScriptedCarControl>();
+  car->SetCarControl(driver);
+  driver->acceleration = 1;
+  ctx.Simulate(4);
+
+  auto* vfx = root->GetComponentInChildren<Zavrin::CarVFX>();
+  ASSERT_NE(vfx, nullptr);
+  engine::SceneObject* spray = vfx->ParentForEffects()->FindChild("SandSpray");
+  ASSERT_NE(spray, nullptr) << "no sand spray was made";
+  EXPECT_EQ(vfx->ParentForEffects()->FindChild("TyreSmoke"), nullptr);
+  const auto* particles = spray->GetComponent<engine::ParticleSystem>();
+  EXPECT_GT(particles->ParticleCount(), 20);
+  EXPECT_GT(car->CurrentSpeed(), 5);
+  ctx.runtime.RemoveSystem(&renderer);
 }
 
 }  // namespace

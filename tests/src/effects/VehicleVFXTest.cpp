@@ -495,7 +495,12 @@ TEST_F(CarEffects, UnsetSmokeIsSkippedAndTheSetUpHidesWhatIsSet) {
   ctx.runtime.EndConstruction();
   EXPECT_FALSE(fx->EngineHealth50Particles.Get()->Owner().ActiveSelf());
   engineDO->SetDamage(90);  // this car has only unset smoke
-  ctx.Step();
+  // No exhaust, flame or boost points: the start, a backfire and boosting show nothing, quietly.
+  auto* other = static_cast<Zavrin::CarController*>(extra.vehicle);
+  other->OnStartEngineAction.Invoke(1.0f);
+  other->BackFireAction.Invoke();
+  ctx.Simulate(1.5);
+  EXPECT_EQ(ctx.log.ErrorCount(), 0);
 }
 
 // A start with a 2 s delay: the starter turns for a second, then the exhaust puffs every frame of
