@@ -3,6 +3,7 @@
 #include "ai/AiTypes.h"
 #include "damage/DamageTypes.h"
 #include "effects/EffectsTypes.h"
+#include "effects/VisualEffectsTypes.h"
 #include "foundation/FoundationTypes.h"
 #include "game/GameFlowTypes.h"
 #include "ground/GroundTypes.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   RegisterGroundTypes();
   RegisterDamageTypes();
   RegisterVehicleTypes();
+  RegisterVisualEffectsTypes();
   RegisterAiTypes();
   RegisterEffectsTypes();
   RegisterGameFlowTypes();
