@@ -6,6 +6,7 @@
 #include "game/GameFlowTypes.h"
 #include "ground/GroundTypes.h"
 #include "player/PlayerTypes.h"
+#include "ui/HudTypes.h"
 #include "vehicles/VehicleTypes.h"
 
 namespace Zavrin {
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
   RegisterAiTypes();
   RegisterGameFlowTypes();
   RegisterPlayerTypes();
+  RegisterHudTypes();
 }
 
 }  // namespace Zavrin
