@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiTypes.h"
 #include "ui/AccelerometerControls.h"
 #include "ui/BaseControls.h"
 #include "ui/ButtonControls.h"
@@ -20,6 +21,9 @@
 namespace Zavrin {
 
 void RegisterHudTypes() {
+  // ButtonCustom extends the toolkit's Button: its fields (colours, target graphic) come from the
+  // engine's registration, which must be there first.
+  engine::RegisterUiTypes();
   auto& types = engine::TypeRegistry::Global();
   types.AddComponent<CarStateUI, InitializePlayer>("CarStateUI");
   types.AddComponent<ButtonCustom, engine::Button>("ButtonCustom");

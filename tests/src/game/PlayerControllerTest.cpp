@@ -11,6 +11,7 @@
 #include "player/CameraController.h"
 #include "player/CarControllerInput.h"
 #include "support/EventWatcher.h"
+#include "ui/CarStateUI.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST(ShippedPlayerController, TemplateBindsItsInputToTheCar) {
   auto* p = made->GetComponent<PlayerController>();
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->NeedAddAudiolistinerToCar);
-  ASSERT_EQ(p->InitializeObjects.size(), 2u);  // the input and the camera rig
+  ASSERT_EQ(p->InitializeObjects.size(), 3u);  // the input, the camera rig and the dashboard
   auto* input = dynamic_cast<CarControllerInput*>(p->InitializeObjects[0].Get());
   ASSERT_NE(input, nullptr);
   EXPECT_NE(&input->Owner(), made) << "the input sits on a child";
@@ -179,6 +180,9 @@ TEST(ShippedPlayerController, TemplateBindsItsInputToTheCar) {
   EXPECT_TRUE(car->IsPlayerVehicle);
   EXPECT_TRUE(rig->IsInitialized());
   EXPECT_EQ(rig->Vehicle(), v.vehicle);
+  auto* hud = dynamic_cast<Zavrin::CarStateUI*>(p->InitializeObjects[2].Get());
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->Vehicle(), v.vehicle);
 }
 
 }  // namespace

@@ -312,3 +312,21 @@ TEST_F(MobileControls, DesktopPanelSwitchesItselfOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MobileControls, WheelTurnsWhileTheOtherThumbHoldsTheThrottle) {
+  prefs->SetInt("MobileControlsIndex", 1);
+  BuildPanel();
+  ASSERT_TRUE(input.PlayScriptText(R"({"frame": 1, "dt": 0.02, "touches": [{"id": 0, "pos": [700, 100]}]}
+{"frame": 3, "touches": [{"id": 1, "pos": [230, 150]}]}
+{"frame": 4, "touches": [{"id": 1, "pos": [206.6, 206.6]}]}
+{"frame": 5, "touches": [{"id": 1, "pos": [150, 230]}]}
+{"frame": 30, "end": true})"));
+  Frames(8);
+  EXPECT_FLOAT_EQ(userInput->Acceleration(), 1);
+  EXPECT_NEAR(wheel->CurrentSteerAngle, 90, 0.1f);
+  EXPECT_NEAR(userInput->TargetHorizontal, -0.5f, 1e-3f);
+}
+
+}  // namespace
