@@ -141,6 +141,27 @@ TEST_F(HudE2e, FullThrottleRunShowsTheSpeedAndGearChanging) {
   EXPECT_GT(Changed(gears.front(), gears.back()), 0.05f) << "the gear shown did not change";
 }
 
+// The same drive through an OpenGL ES 3.0 context: the scene and the dashboard come out as with the
+// desktop context, up to rendering noise, and the readout shows the same speed.
+TEST_F(HudE2e, GlesDriveDrawsTheSceneAndTheDashboardAsTheDesktopDoes) {
+  const std::string script =
+      "{\"frame\": 1, \"dt\": 0.02, \"keyDown\": [\"UpArrow\"]}\n{\"frame\": 120, \"end\": true}\n";
+  const GameRun desktop = Play(script, 120, 60);
+  ASSERT_EQ(desktop.status, 0) << desktop.output;
+  const Image a = Shot(60);
+  const GameRun gles = Play(script, 120, 60, "--gles");
+  ASSERT_EQ(gles.status, 0) << gles.output;
+  EXPECT_NE(gles.output.find("Renderer: OpenGL ES"), std::string::npos) << gles.output;
+  const Image b = Shot(60);
+  ASSERT_EQ(a.rgb.size(), b.rgb.size());
+  double sum = 0;
+  for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]) / 255.0;
+  EXPECT_LT(sum / static_cast<double>(a.rgb.size()), 0.02) << "mean difference per channel";
+  const auto speedA = Glyphs(a, kSpeed), speedB = Glyphs(b, kSpeed);
+  EXPECT_GT(Lit(speedB), 0.02f) << "no readout drawn through GLES";
+  EXPECT_LT(Changed(speedA, speedB), 0.02f) << "the readouts differ";
+}
+
 // A phone session driven by fingers only. The buttons scheme first (stored choice: none), then the
 // "Controls" button picks the steering wheel, a second thumb turns it a quarter turn counter-clockwise
 // (left), and after another tap on "Controls" tilting the phone to the right steers right.
