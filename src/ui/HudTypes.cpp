@@ -14,6 +14,7 @@
 #include "ui/MobileStickUI.h"
 #include "ui/MobileUI.h"
 #include "ui/QualitySwitch.h"
+#include "ui/RaceStateUI.h"
 #include "ui/SteerWheelControls.h"
 #include "ui/SteerWheelUI.h"
 #include "ui/TargetFrameSwitch.h"
@@ -26,6 +27,7 @@ void RegisterHudTypes() {
   engine::RegisterUiTypes();
   auto& types = engine::TypeRegistry::Global();
   types.AddComponent<CarStateUI, InitializePlayer>("CarStateUI");
+  types.AddComponent<RaceStateUI, InitializePlayer>("RaceStateUI");
   types.AddComponent<ButtonCustom, engine::Button>("ButtonCustom");
   types.AddComponent<UI::BaseControls>("BaseControls");
   types.AddComponent<UI::ButtonControls, UI::BaseControls>("ButtonControls");

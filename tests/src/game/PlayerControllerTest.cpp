@@ -167,7 +167,7 @@ TEST(ShippedPlayerController, TemplateBindsItsInputToTheCar) {
   auto* p = made->GetComponent<PlayerController>();
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->NeedAddAudiolistinerToCar);
-  ASSERT_EQ(p->InitializeObjects.size(), 3u);  // the input, the camera rig and the dashboard
+  ASSERT_EQ(p->InitializeObjects.size(), 4u);  // the input, the camera rig, the dashboard, the race readout
   auto* input = dynamic_cast<CarControllerInput*>(p->InitializeObjects[0].Get());
   ASSERT_NE(input, nullptr);
   EXPECT_NE(&input->Owner(), made) << "the input sits on a child";
