@@ -8,6 +8,7 @@
 #include "game/GameFlowTypes.h"
 #include "ground/GroundTypes.h"
 #include "player/PlayerTypes.h"
+#include "ui/HudTypes.h"
 #include "vehicles/VehicleTypes.h"
 
 namespace Zavrin {
@@ -26,6 +27,7 @@ void RegisterGameTypes() {
   RegisterEffectsTypes();
   RegisterGameFlowTypes();
   RegisterPlayerTypes();
+  RegisterHudTypes();
 }
 
 }  // namespace Zavrin

@@ -20,9 +20,9 @@ class RevCar : public Zavrin::CarController {
   void SetRpm(float rpm) { engineRPM_ = rpm; }
 };
 
-class Dashboard : public ::testing::Test {
+class DashboardNeedles : public ::testing::Test {
  protected:
-  Dashboard() {
+  DashboardNeedles() {
     Zavrin::RegisterGameTypes();
     test::AddGameSettings(ctx);
     ctx.runtime.BeginConstruction();
@@ -60,7 +60,7 @@ class Dashboard : public ::testing::Test {
   engine::SceneObject* revs = nullptr;
 };
 
-TEST_F(Dashboard, NeedlesSweepBetweenTheirAnglesAndStopAtTheEnds) {
+TEST_F(DashboardNeedles, NeedlesSweepBetweenTheirAnglesAndStopAtTheEnds) {
   const DashboardInsideCar fresh;
   EXPECT_FLOAT_EQ(fresh.MaxSpeed, 280);
   EXPECT_FLOAT_EQ(fresh.MinSpeedAngle, 30);
@@ -90,7 +90,7 @@ TEST_F(Dashboard, NeedlesSweepBetweenTheirAnglesAndStopAtTheEnds) {
   EXPECT_NEAR(Angle(speed), 30, 1e-3f);
 }
 
-TEST_F(Dashboard, ABrokenDashboardFreezesAndSwitchingOffRestsTheNeedles) {
+TEST_F(DashboardNeedles, ABrokenDashboardFreezesAndSwitchingOffRestsTheNeedles) {
   ctx.Step();
   Drive(30, 4000);
   dash->Kill();
