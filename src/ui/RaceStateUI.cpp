@@ -11,7 +11,10 @@ void RaceStateUI::Show(bool racing) {
 }
 
 void RaceStateUI::PerFrame() {
-  if (!IsInitialized()) return;
+  if (!IsInitialized()) {
+    Show(false);  // the car is gone: nothing to stand anywhere
+    return;
+  }
   const IRaceStandings* standings = IRaceStandings::Current();
   RaceStanding s;
   const bool racing = standings && standings->TryGetStanding(Vehicle()->Owner(), s);

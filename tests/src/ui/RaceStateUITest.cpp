@@ -75,6 +75,13 @@ TEST_F(RaceReadout, HiddenWithoutARaceOrWhenTheCarIsNotInIt) {
   Zavrin::IRaceStandings::SetCurrent(nullptr);
   ctx.Step();
   EXPECT_FALSE(readout->RaceStateGO->ActiveSelf()) << "the race ended";
+  Zavrin::IRaceStandings::SetCurrent(&race);
+  ctx.Step();
+  ASSERT_TRUE(readout->RaceStateGO->ActiveSelf());
+  race.cars.clear();
+  ctx.runtime.DestroyImmediate(&car->Owner());
+  ctx.Step();
+  EXPECT_FALSE(readout->RaceStateGO->ActiveSelf()) << "the car is gone";
 }
 
 }  // namespace
