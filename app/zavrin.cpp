@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   int frames = 0;
   std::string screenshot;
   int width = 1280, height = 720;
-  bool fullscreen = false, noVsync = false, mobile = false, report = false;
+  bool fullscreen = false, noVsync = false, mobile = false, report = false, gles = false;
   int fps = -1;
   std::string quality;
   std::string assetsRoot = engine::AssetPaths::DefaultRoot();
@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   app.add_option("--fps", fps, "Target frame rate (default: the display's)");
   app.add_option("--quality", quality, "Graphics quality level by name (assets/settings/quality.json)");
   app.add_flag("--mobile", mobile, "Behave as on a phone");
+  app.add_flag("--gles", gles, "Render through an OpenGL ES 3.0 context, as on a phone");
   app.add_flag("--report", report, "Print the last frame's counters and each renderer's visibility");
   int screenshotEvery = 0;
   app.add_option("--screenshot-every", screenshotEvery,
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   options.width = width;
   options.height = height;
   options.fullscreen = fullscreen;
+  options.gles = gles;
   options.vsync = !noVsync && frames == 0;  // scripted runs go as fast as they can
   std::string error;
   std::unique_ptr<engine::Window> window = engine::Window::Create(options, error);

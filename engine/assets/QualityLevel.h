@@ -12,6 +12,9 @@ struct QualityLevel {
   float shadowDistance = 80.0f;  // metres from the camera that the sun's shadows cover
   int msaaSamples = 4;           // 0 (off), 2, 4 or 8
   int particleBudget = 2000;     // live particles over every system
+  // Point and spot lights (headlights, lamps) a frame lights with, nearest to the camera first;
+  // each one costs the lit shader a loop pass on every pixel. 0..32, the shaders' limit.
+  int lightBudget = 32;
 };
 
 }  // namespace engine

@@ -23,9 +23,9 @@ struct State {
 };
 
 std::vector<QualityLevel> BuiltIn() {
-  return {{"Low", 0.75f, false, 1024, 40.0f, 0, 400},
-          {"Medium", 1.0f, true, 1024, 60.0f, 2, 1000},
-          {"High", 1.0f, true, 2048, 80.0f, 4, 2000}};
+  return {{"Low", 0.75f, false, 1024, 40.0f, 0, 400, 8},
+          {"Medium", 1.0f, true, 1024, 60.0f, 2, 1000, 16},
+          {"High", 1.0f, true, 2048, 80.0f, 4, 2000, 32}};
 }
 
 State& S() {
@@ -69,7 +69,7 @@ bool ReadLevel(const nlohmann::json& j, QualityLevel& out, std::string& error) {
   };
   if (!number("resolutionScale", out.resolutionScale) || !integer("shadowMapSize", out.shadowMapSize) ||
       !number("shadowDistance", out.shadowDistance) || !integer("msaaSamples", out.msaaSamples) ||
-      !integer("particleBudget", out.particleBudget))
+      !integer("particleBudget", out.particleBudget) || !integer("lightBudget", out.lightBudget))
     return false;
   if (j.contains("shadows")) {
     if (!j["shadows"].is_boolean()) {
@@ -89,6 +89,10 @@ bool ReadLevel(const nlohmann::json& j, QualityLevel& out, std::string& error) {
   }
   if (out.msaaSamples != 0 && out.msaaSamples != 2 && out.msaaSamples != 4 && out.msaaSamples != 8) {
     error = fmt::format("level \"{}\": msaaSamples {} is not 0, 2, 4 or 8", out.name, out.msaaSamples);
+    return false;
+  }
+  if (out.lightBudget < 0 || out.lightBudget > 32) {
+    error = fmt::format("level \"{}\": lightBudget {} is not within 0..32", out.name, out.lightBudget);
     return false;
   }
   if (out.particleBudget < 0 || !(out.shadowDistance > 0.0f)) {

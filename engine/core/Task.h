@@ -12,6 +12,7 @@
 // A task may await a time (scaled or real), the next frame, the next physics step, the end of the
 // frame, a condition, another running task (by handle), or a nested Task, which runs inside it.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -59,6 +60,10 @@ class Task {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() noexcept;
+    // Frames come from a per-thread pool of recycled blocks, so starting a task in steady state (a
+    // fade restarted on every change) allocates nothing once the pool has grown.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Task() = default;

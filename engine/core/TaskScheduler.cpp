@@ -1,11 +1,75 @@
 #include "engine/core/TaskScheduler.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 // --- Task ------------------------------------------------------------------------------------------
+
+namespace {
+
+// Coroutine frames by size class (64-byte steps up to 2 KiB); bigger ones go straight to the heap.
+// Kept per thread, as tasks never leave the thread that made them. Under AddressSanitizer every
+// frame is a fresh allocation, so a use after the end of a task is still caught.
+class FramePool {
+ public:
+  static constexpr std::size_t kStep = 64;
+  static constexpr std::size_t kClasses = 32;
+
+  ~FramePool() {
+    for (auto& list : free_)
+      for (void* block : list) ::operator delete(block);
+  }
+  void* Take(std::size_t size) {
+    const std::size_t c = Class(size);
+    if (kPooling && c < kClasses && !free_[c].empty()) {
+      void* block = free_[c].back();
+      free_[c].pop_back();
+      return block;
+    }
+    return ::operator new(c < kClasses ? (c + 1) * kStep : size);
+  }
+  void Give(void* block, std::size_t size) {
+    const std::size_t c = Class(size);
+    if (kPooling && c < kClasses) {
+      free_[c].push_back(block);  // grows only while more tasks run at once than ever before
+      return;
+    }
+    ::operator delete(block);
+  }
+
+ private:
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool kPooling = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  static constexpr bool kPooling = false;
+#else
+  static constexpr bool kPooling = true;
+#endif
+#else
+  static constexpr bool kPooling = true;
+#endif
+  static std::size_t Class(std::size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
+  std::vector<void*> free_[kClasses];
+};
+
+FramePool& Frames() {
+  thread_local FramePool pool;
+  return pool;
+}
+
+}  // namespace
+
+void* Task::promise_type::operator new(std::size_t size) { return Frames().Take(size); }
+
+void Task::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  Frames().Give(frame, size);
+}
 
 Task& Task::operator=(Task&& other) noexcept {
   if (this != &other) {

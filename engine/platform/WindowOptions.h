@@ -12,6 +12,8 @@ struct WindowOptions {
   bool vsync = true;
   bool resizable = true;
   bool hidden = false;  // a GL context with no visible window (benchmarks, tools)
+  // An OpenGL ES 3.0 context, as on a phone, instead of desktop OpenGL 3.3 core (phones always are).
+  bool gles = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/assets/QualityLevel.h"
+#include "engine/assets/QualitySettings.h"
 #include "engine/core/Bounds.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/SceneObject.h"
@@ -114,11 +115,14 @@ void FrameBuilder::CollectLights() {
     if (!seen) continue;
     lightScratch_.push_back({(p - eye).SqrMagnitude(), l});
   }
-  // The nearest to the first camera when there are more than the shaders take.
-  if (lightScratch_.size() > static_cast<size_t>(kMaxFrameLights)) {
-    std::nth_element(lightScratch_.begin(), lightScratch_.begin() + kMaxFrameLights, lightScratch_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    lightScratch_.resize(kMaxFrameLights);
+  // The nearest to the first camera when there are more than the quality level affords (never more
+  // than the shaders take): far headlights go first, the ones that light what is near stay.
+  const size_t budget =
+      static_cast<size_t>(std::clamp(QualitySettings::Current().lightBudget, 0, kMaxFrameLights));
+  if (lightScratch_.size() > budget) {
+    std::nth_element(lightScratch_.begin(), lightScratch_.begin() + static_cast<std::ptrdiff_t>(budget),
+                     lightScratch_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    lightScratch_.resize(budget);
   }
   for (const auto& [distance, l] : lightScratch_) {
     FrameLight f;
@@ -231,7 +235,7 @@ void FrameBuilder::EmitBatches(std::vector<Item>& items, bool transparent, bool 
     d.emission[0] = e.r;
     d.emission[1] = e.g;
     d.emission[2] = e.b;
-    d.emission[3] = r.HasEmissionOverride() ? 1.0f : 0.0f;
+    d.emission[3] = r.EmissionOverrideScales() ? 2.0f : (r.HasEmissionOverride() ? 1.0f : 0.0f);
     if (shadow) {
       for (float& l : d.lights) l = -1.0f;
     } else {

@@ -21,7 +21,7 @@ class Mesh;
 // Laid out as the instance attributes of the mesh shaders read it.
 struct InstanceData {
   float model[16];    // local to world, column-major
-  float emission[4];  // rgb replaces the material's emission when a is 1
+  float emission[4];  // a = 1: rgb replaces the material's emission; a = 2: rgb scales it
   float lights[8];    // indices into FrameData::lights, -1 for none
 };
 

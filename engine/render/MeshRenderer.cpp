@@ -16,6 +16,13 @@ void MeshRenderer::SetMaterial(Material* material) { materials.assign(1, Ref<Mat
 void MeshRenderer::SetEmissionOverride(Color emission) {
   emissionOverride_ = emission;
   hasEmissionOverride_ = true;
+  emissionScales_ = false;
+}
+
+void MeshRenderer::SetEmissionScale(Color scale) {
+  emissionOverride_ = scale;
+  hasEmissionOverride_ = true;
+  emissionScales_ = true;
 }
 
 Mesh* MeshRenderer::DrawnMesh() const {

@@ -29,8 +29,16 @@ class MeshRenderer : public Component {
 
   // Replaces every material's emission colour on this renderer only.
   void SetEmissionOverride(Color emission);
-  void ClearEmissionOverride() { hasEmissionOverride_ = false; }
+  // Scales every material's own emission per channel on this renderer only: a lamp fading keeps
+  // its lens colour (red brake, amber indicator) while its brightness moves. Replaces an override.
+  void SetEmissionScale(Color scale);
+  void ClearEmissionOverride() {
+    hasEmissionOverride_ = false;
+    emissionScales_ = false;
+  }
   bool HasEmissionOverride() const { return hasEmissionOverride_; }
+  // True when the override scales the material's emission instead of replacing it.
+  bool EmissionOverrideScales() const { return hasEmissionOverride_ && emissionScales_; }
   Color EmissionOverride() const { return emissionOverride_; }
 
   // The mesh drawn (the filter's own copy once code asked for one), or null.
@@ -49,6 +57,7 @@ class MeshRenderer : public Component {
 
   Color emissionOverride_ = Color::Black();
   bool hasEmissionOverride_ = false;
+  bool emissionScales_ = false;
   uint64_t visibleStamp_ = 0;
   int32_t listSlot_ = -1;
   mutable Ref<MeshFilter> filter_;

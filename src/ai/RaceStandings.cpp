@@ -1,5 +1,6 @@
 #include "ai/RaceStandings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -15,6 +16,29 @@ const RaceStandings::Standing* RaceStandings::AtPosition(int position) const {
   if (position < 1 || position > static_cast<int>(order_.size())) return nullptr;
   return &standings_[order_[position - 1]];
 }
+
+bool RaceStandings::TryGetStanding(const engine::SceneObject& car, RaceStanding& standing) const {
+  if (!running_) return false;
+  for (const Standing& s : standings_) {
+    const VehicleController* vehicle = s.Car.Get();
+    if (!vehicle || &vehicle->Owner() != &car) continue;
+    standing.Position = s.Position;
+    standing.Racers = static_cast<int>(standings_.size());
+    standing.Laps = Laps;
+    // A finished car shows its last lap, stopped at its time.
+    standing.Lap = s.Finished ? Laps : std::min(s.LapsDone + 1, Laps);
+    standing.LapTime = s.Finished ? (s.LapTimes.empty() ? 0.0f : s.LapTimes.back())
+                                  : static_cast<float>(RaceTime() - s.LapStartTime);
+    return true;
+  }
+  return false;
+}
+
+void RaceStandings::StopBeingCurrent() {
+  if (IRaceStandings::Current() == this) IRaceStandings::SetCurrent(nullptr);
+}
+
+void RaceStandings::OnDestroy() { StopBeingCurrent(); }
 
 void RaceStandings::OnStart() {
   if (!Path) Path = AIPath::FirstPath();
@@ -65,6 +89,7 @@ void RaceStandings::OnStart() {
   positionChanges_ = 0;
   Rank();
   positionChanges_ = 0;
+  IRaceStandings::SetCurrent(this);
 }
 
 void RaceStandings::Track(Standing& s, AIPath& path) {
@@ -125,6 +150,8 @@ void RaceStandings::PerPhysicsStep() {
   if (!running_ || !path) return;
   for (Standing& s : standings_) Track(s, *path);
   Rank();
+  // The race is over once every car is home: the readouts let it go.
+  if (AllFinished()) StopBeingCurrent();
 }
 
 }  // namespace Zavrin

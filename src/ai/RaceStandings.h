@@ -5,13 +5,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
+#include "foundation/IRaceStandings.h"
 #include "vehicles/VehicleController.h"
 
 namespace Zavrin {
 
 // Laps, positions, lap times and the finishing order of a race round a looped path, counted from
-// each car's progress along it. The HUD and the menus read it; nothing in it drives a car.
-class RaceStandings : public engine::Component {
+// each car's progress along it. The HUD and the menus read it; nothing in it drives a car. While the
+// race runs it is the current IRaceStandings, so the dashboard's race readout finds it.
+class RaceStandings : public engine::Component, public IRaceStandings {
  public:
   engine::Ref<AIPath> Path;  // AIPath::FirstPath() when left empty
   int Laps = 3;
@@ -43,8 +45,12 @@ class RaceStandings : public engine::Component {
   // How often any two cars swapped places since the start.
   int PositionChanges() const { return positionChanges_; }
 
+  // The car's place, lap and lap time; false for a car that is not in the race.
+  bool TryGetStanding(const engine::SceneObject& car, RaceStanding& standing) const override;
+
   void OnStart() override;
   void PerPhysicsStep() override;
+  void OnDestroy() override;
 
   static void Describe(engine::TypeBuilder<RaceStandings>& t) {
     t.Field("Path", &RaceStandings::Path)
@@ -55,6 +61,7 @@ class RaceStandings : public engine::Component {
  private:
   void Track(Standing& s, AIPath& path);
   void Rank();
+  void StopBeingCurrent();
 
   bool running_ = false;
   double startTime_ = 0;

@@ -3,10 +3,12 @@
 #include "ai/AiTypes.h"
 #include "damage/DamageTypes.h"
 #include "effects/EffectsTypes.h"
+#include "effects/VisualEffectsTypes.h"
 #include "foundation/FoundationTypes.h"
 #include "game/GameFlowTypes.h"
 #include "ground/GroundTypes.h"
 #include "player/PlayerTypes.h"
+#include "ui/HudTypes.h"
 #include "vehicles/VehicleTypes.h"
 
 namespace Zavrin {
@@ -20,10 +22,12 @@ void RegisterGameTypes() {
   RegisterGroundTypes();
   RegisterDamageTypes();
   RegisterVehicleTypes();
+  RegisterVisualEffectsTypes();
   RegisterAiTypes();
   RegisterEffectsTypes();
   RegisterGameFlowTypes();
   RegisterPlayerTypes();
+  RegisterHudTypes();
 }
 
 }  // namespace Zavrin

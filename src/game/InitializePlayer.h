@@ -21,7 +21,8 @@ class InitializePlayer : public engine::Component {
   VehicleController* Vehicle() const { return vehicle_.Get(); }
   // The bound vehicle when it is a car (the motorbike counts), else null.
   CarController* Car() const { return car_.Get(); }
-  bool IsInitialized() const { return isInitialized_; }
+  // False too once the bound vehicle is gone (destroyed before anything rebound the component).
+  bool IsInitialized() const { return isInitialized_ && vehicle_; }
   // The scene's game controller, or null.
   Zavrin::GameController* GameController() const;
 

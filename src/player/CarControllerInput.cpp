@@ -73,6 +73,7 @@ bool CarControllerInput::Initialize(VehicleController* vehicle) {
   IsFirstPlayer = true;
   boundFrame_ = engine::Time::FrameCount();
   if (CarController* car = Car()) {
+    CarLighting = car->GetComponent<Zavrin::CarLighting>();
     // A car that follows a path on its own keeps its computer driver: the camera and the dashboard
     // follow it while it drives.
     if (!dynamic_cast<PositioningAIControl*>(FirstCarControlOn(*car))) {
@@ -99,6 +100,7 @@ void CarControllerInput::Uninitialize() {
     // Hand the car back only when nothing else took it over meanwhile.
     if (car->CarControl() == this) car->SetCarControl(nullptr);
   }
+  CarLighting = {};
   InitializePlayer::Uninitialize();
 }
 
@@ -126,13 +128,21 @@ void CarControllerInput::PrevGear() {
 }
 
 // The lights belong to the car's lighting component; a car without one has none to switch.
-void CarControllerInput::SwitchLights() {}
+void CarControllerInput::SwitchLights() {
+  if (Zavrin::CarLighting* lighting = CarLighting.Get()) lighting->SwitchMainLights();
+}
 
-void CarControllerInput::SwitchLeftTurnSignal() {}
+void CarControllerInput::SwitchLeftTurnSignal() {
+  if (Zavrin::CarLighting* lighting = CarLighting.Get()) lighting->TurnsEnable(TurnsStates::Left);
+}
 
-void CarControllerInput::SwitchRightTurnSignal() {}
+void CarControllerInput::SwitchRightTurnSignal() {
+  if (Zavrin::CarLighting* lighting = CarLighting.Get()) lighting->TurnsEnable(TurnsStates::Right);
+}
 
-void CarControllerInput::SwitchAlarm() {}
+void CarControllerInput::SwitchAlarm() {
+  if (Zavrin::CarLighting* lighting = CarLighting.Get()) lighting->TurnsEnable(TurnsStates::Alarm);
+}
 
 void CarControllerInput::ConnectTrailer() {
   if (CarController* car = Car()) car->TryConnectDisconnectTrailer();

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 
+#include "effects/CarLighting.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Vector2.h"
 #include "engine/input/KeyCode.h"
@@ -85,9 +87,10 @@ class CarControllerInput : public InitializePlayer, public ICarControl {
 
   // The steering value slews towards this.
   float TargetHorizontal = 0;
-  int TouchCount = 0;      // touches seen last frame (phone)
-  engine::Touch Touch;     // the touch being examined
-  int RotateTouchId = -1;  // finger turning the camera, -1 for none
+  int TouchCount = 0;                            // touches seen last frame (phone)
+  engine::Touch Touch;                           // the touch being examined
+  int RotateTouchId = -1;                        // finger turning the camera, -1 for none
+  engine::Ref<Zavrin::CarLighting> CarLighting;  // the bound car's lamps, none when it has none
   bool IsFirstPlayer = false;
   struct DpadValue {
     int x = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,13 +40,17 @@ class RenderE2e : public ::testing::Test {
     std::error_code ec;
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
-  // Renders `frames` frames of a built-in scene at 640x360 and loads the last one.
-  void Shot(const std::string& scene, int frames, Image& image) {
-    const std::string png = (dir_ / (scene + "-" + std::to_string(frames) + ".png")).string();
+  // Renders `frames` frames of a built-in scene at 640x360 and loads the last one; `extra` options
+  // (--gles) go to the game, its output to `output` when asked.
+  void Shot(const std::string& scene, int frames, Image& image, const std::string& extra = "",
+            std::string* output = nullptr) {
+    const std::string png =
+        (dir_ / (scene + "-" + std::to_string(frames) + (extra.empty() ? "" : "-x") + ".png")).string();
     const GameRun run =
         RunGame("--quality High --scene builtin:" + scene + " --frames " + std::to_string(frames) +
-                " --width 640 --height 360 --screenshot '" + png + "'");
+                " --width 640 --height 360 --screenshot '" + png + "' " + extra);
     ASSERT_EQ(run.status, 0) << run.output;
+    if (output) *output = run.output;
     ASSERT_TRUE(LoadPng(png, image));
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 360);
@@ -78,6 +83,23 @@ TEST_F(RenderE2e, SceneShowsSkyAboveGroundBelowLitRedBoxAndSpotPool) {
   const auto sign = img.Mean(390, 28, 525, 50);
   const auto skyBeside = img.Mean(390, 2, 525, 18);
   EXPECT_LT(Brightness(sign), Brightness(skyBeside) - 0.15f) << "the sign's text should be drawn";
+}
+
+// The phone's path: an OpenGL ES 3.0 context with the shaders compiled as "#version 300 es" draws the
+// same picture as the desktop context, up to rendering noise.
+TEST_F(RenderE2e, GlesContextDrawsTheSamePicture) {
+  Image desktop, gles;
+  std::string output;
+  ASSERT_NO_FATAL_FAILURE(Shot("e2e", 3, desktop));
+  ASSERT_NO_FATAL_FAILURE(Shot("e2e", 3, gles, "--gles", &output));
+  EXPECT_NE(output.find("Renderer: OpenGL ES"), std::string::npos) << output;
+  double sum = 0;
+  for (size_t i = 0; i < desktop.rgb.size(); ++i) sum += std::abs(desktop.rgb[i] - gles.rgb[i]) / 255.0;
+  EXPECT_LT(sum / static_cast<double>(desktop.rgb.size()), 0.01) << "mean difference per channel";
+  const auto box = gles.Mean(295, 150, 345, 220);
+  EXPECT_GT(box[0], box[1] + 0.25f) << "the lit red box";
+  const auto sky = gles.Mean(0, 0, 300, 40);
+  EXPECT_GT(sky[2], sky[0] + 0.1f) << "the blue sky";
 }
 
 TEST_F(RenderE2e, EmissionOverrideSwitchesTheLampColour) {

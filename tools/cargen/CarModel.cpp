@@ -679,6 +679,7 @@ std::vector<CarModel::MaterialFile> CarModel::Materials() const {
       {kMat + "ReverseLight.json", MaterialText({0.7f, 0.7f, 0.72f, 1}, 0.1f, 0.5f)},
       {kMat + "ReverseLightOn.json",
        MaterialText({0.95f, 0.95f, 0.95f, 1}, 0.1f, 0.1f, {2.5f, 2.5f, 2.5f, 1})},
+      {kMat + "Needle.json", MaterialText({0.95f, 0.4f, 0.05f, 1}, 0.4f, 0.0f, {1.2f, 0.45f, 0.05f, 1})},
   };
 }
 

@@ -1,6 +1,8 @@
 #include "cargen/CarTemplate.h"
 
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "meshkit/TemplateJson.h"
 
@@ -156,6 +158,46 @@ Json Shards(const std::string& id, uint32_t seed) {
   return o;
 }
 
+// The dashboard needles' glowing amber, and the speedometer's last mark: 280 km/h in the car's m/s.
+const std::string kNeedleMaterial = "materials/cars/Needle.json";
+constexpr double kDialTopSpeed = 280.0 / 3.6;
+
+Json Rgba(float r, float g, float b, float a) { return Json::array({Num(r), Num(g), Num(b), Num(a)}); }
+
+// What each kind of lamp shines with while lit. Headlights are spots down the road; the others are
+// small glows that light the ground and the bumper behind them. Brake lights fade (a filament
+// warming up), indicators snap on and off.
+struct LampLook {
+  const char* type;
+  const char* light;  // Spot or Point
+  float r, g, b, intensity, range, spotAngle;
+  bool soft;
+};
+constexpr LampLook kLampLooks[] = {
+    {"Main", "Spot", 1.0f, 0.95f, 0.85f, 2.2f, 45, 55, false},
+    {"Brake", "Point", 1.0f, 0.08f, 0.05f, 1.2f, 4, 0, true},
+    {"TurnLeft", "Point", 1.0f, 0.55f, 0.08f, 1.0f, 3.5f, 0, false},
+    {"TurnRight", "Point", 1.0f, 0.55f, 0.08f, 1.0f, 3.5f, 0, false},
+    {"Reverse", "Point", 1.0f, 1.0f, 1.0f, 1.0f, 5, 0, false},
+};
+
+const LampLook& LookOf(const std::string& type) {
+  for (const LampLook& l : kLampLooks)
+    if (type == l.type) return l;
+  return kLampLooks[0];
+}
+
+// A particle system that only emits when code asks (the effects emit one particle at a time).
+Json Particles(const std::string& name, const std::string& id, const Vector3& at, const Vector3& rotation,
+               Json fields) {
+  Json o = Object(name, id, at);
+  o["rotation"] = Vec(rotation);
+  Json f = Json{{"playOnStart", false}, {"looping", false}};
+  for (auto& [k, v] : fields.items()) f[k] = v;
+  o["components"] = Json::array({Component("ParticleSystem", f)});
+  return o;
+}
+
 }  // namespace
 
 float CarTemplate::WheelObjectY(bool front) const {
@@ -193,6 +235,7 @@ Json CarTemplate::Template() const {
   for (const char* w : kWheelNames) keepWhole.push_back(Ref(w));
   damage["IgnoreFindInChildsMeshesAndColliders"] = keepWhole;
   components.push_back(Component("VehicleDamageController", damage));
+  components.push_back(Component("CarLighting", Json::object()));
   root["components"] = components;
 
   Json children = Json::array();
@@ -211,13 +254,8 @@ Json CarTemplate::Template() const {
         part.kind == PartKind::Glass || part.kind == PartKind::Lamp || part.kind == PartKind::Interior;
     o["components"] = Renderer(folder + part.file, part.materials, !small);
     if (part.kind == PartKind::Lamp) {
-      // A lamp is glass too: broken, it shows its cracked lens and ticks as it goes.
-      Json lamp = Json::object();
-      lamp["Health"] = Num(values_.lampHealth);
-      if (!part.brokenMaterial.empty()) lamp["BrokenGlassMaterial"] = part.brokenMaterial;
-      lamp["GlassMaterialIndex"] = 0;
-      lamp["SoundShardsType"] = "Easy";
-      o["components"].push_back(Component("GlassDO", lamp));
+      // A lamp is glass too: broken, it goes dark, shows its cracked lens and ticks as it goes.
+      AddLamp(o, part);
     } else if (part.kind == PartKind::Panel) {
       o["components"].push_back(PanelCollider(folder + part.file));
       o["components"].push_back(Detachable(part));
@@ -228,6 +266,8 @@ Json CarTemplate::Template() const {
     }
     children.push_back(o);
   }
+  children.push_back(Effects());
+  children.push_back(DashboardNeedles());
 
   for (int i = 0; i < 4; ++i) {
     const bool front = i < 2, left = i % 2 == 0;
@@ -260,6 +300,160 @@ Json CarTemplate::Template() const {
   file["format"] = 1;
   file["root"] = root;
   return file;
+}
+
+void CarTemplate::AddLamp(Json& o, const CarPart& part) const {
+  const LampLook& look = LookOf(part.lightType);
+  const std::string beamId = part.name + " beam";
+  Json lamp = Json{{"CarLightType", part.lightType},
+                   {"LightGO", Json{{"ref", beamId}, {"component", "Light"}}},
+                   {"OnLightMaterial", part.onMaterial},
+                   {"BrokenGlassMaterial", part.brokenMaterial},
+                   {"GlassMaterialIndex", 0},
+                   {"SoundShardsType", "Easy"},
+                   {"IsSoftSwitch", look.soft}};
+  lamp["Health"] = Num(values_.lampHealth);
+  if (part.brokenMaterial.empty()) lamp.erase("BrokenGlassMaterial");
+  if (look.soft) lamp["Intensity"] = Num(1);
+  o["components"].push_back(Component("LightObject", lamp));
+  // The emitter sits just outside the lens; headlights aim a little down the road, the rear lamps
+  // face backwards.
+  const bool front = std::string(look.type) == "Main" || part.position.z > 0;
+  Json beam = Object("Beam", beamId, {0, 0, front ? 0.05f : -0.05f});
+  beam["rotation"] = Vec(front ? Vector3{4, 0, 0} : Vector3{0, 180, 0});
+  Json light = Json{{"type", look.light},
+                    {"color", Rgba(look.r, look.g, look.b, 1)},
+                    {"intensity", Num(look.intensity)},
+                    {"range", Num(look.range)},
+                    {"shadows", false}};
+  if (look.spotAngle > 0) light["spotAngle"] = Num(look.spotAngle);
+  beam["components"] = Json::array({Component("Light", light)});
+  o["children"] = Json::array({beam});
+}
+
+Json CarTemplate::Effects() const {
+  const CarParams& p = model_.Params();
+  const float rear = p.RearZ(), front = p.FrontZ();
+  // One tail pipe under the left of the rear bumper, pointing back; the engine under the bonnet.
+  const Vector3 pipe{-p.width * 0.28f, p.rideHeight + 0.1f, rear - 0.05f};
+  const Vector3 bonnet{0, p.noseHeight + 0.1f, front - p.bonnetLength * 0.5f};
+  const Vector3 back{0, 180, 0}, up{-90, 0, 0};
+
+  Json o = Object("Effects", "effects", {0, 0, 0});
+  Json vfx =
+      Json{{"TrailRef", Json{{"ref", "skid"}, {"component", "TrailRenderer"}}},
+           {"DefaultCollisionParticles", Json{{"ref", "sparks"}, {"component", "ParticleSystem"}}},
+           {"ExhaustParticles", Json::array({Json{{"ref", "exhaust"}, {"component", "ParticleSystem"}}})},
+           {"BackFireParticles", Json::array({Json{{"ref", "backfire"}, {"component", "ParticleSystem"}}})},
+           {"BoostParticles", Json::array({Json{{"ref", "boost"}, {"component", "ParticleSystem"}}})}};
+  const char* smoke[3] = {"EngineHealth75Particles", "EngineHealth50Particles", "EngineHealth25Particles"};
+  const char* smokeIds[3] = {"smoke75", "smoke50", "smoke25"};
+  for (int i = 0; i < 3; ++i) vfx[smoke[i]] = Json{{"ref", smokeIds[i]}, {"component", "ParticleSystem"}};
+  o["components"] = Json::array({Component("CarVFX", vfx)});
+
+  Json skid = Object("Skid Mark", "skid", {0, 0, 0});
+  skid["components"] =
+      Json::array({Component("TrailRenderer", Json{{"lifetime", 20},
+                                                   {"startWidth", Num(p.wheelWidth)},
+                                                   {"endWidth", Num(p.wheelWidth)},
+                                                   {"startColor", Rgba(0.03f, 0.03f, 0.03f, 0.8f)},
+                                                   {"endColor", Rgba(0.03f, 0.03f, 0.03f, 0)},
+                                                   {"minVertexDistance", Num(0.15)},
+                                                   {"alignment", "Normal"},
+                                                   {"maxPoints", 512}})});
+  Json children = Json::array({skid});
+  children.push_back(Particles("Exhaust", "exhaust", pipe, back,
+                               Json{{"startLifetime", Num(1.2)},
+                                    {"startSpeed", Num(1.5)},
+                                    {"startSize", Num(0.12)},
+                                    {"startColor", Rgba(0.75f, 0.75f, 0.78f, 0.25f)},
+                                    {"coneAngle", 20},
+                                    {"gravityModifier", Num(-0.03)},
+                                    {"drag", Num(1.2)},
+                                    {"endSizeScale", 5},
+                                    {"maxParticles", 120},
+                                    {"seed", 11}}));
+  children.push_back(Particles("Backfire", "backfire", pipe, back,
+                               Json{{"startLifetime", Num(0.12)},
+                                    {"startSpeed", Num(4)},
+                                    {"startSize", Num(0.35)},
+                                    {"startColor", Rgba(1, 0.45f, 0.1f, 1)},
+                                    {"coneAngle", 10},
+                                    {"endSizeScale", 1.6},
+                                    {"additive", true},
+                                    {"maxParticles", 16},
+                                    {"seed", 12}}));
+  children.push_back(Particles("Boost", "boost", pipe, back,
+                               Json{{"startLifetime", Num(0.08)},
+                                    {"startSpeed", Num(6)},
+                                    {"startSize", Num(0.22)},
+                                    {"startColor", Rgba(0.35f, 0.55f, 1, 1)},
+                                    {"coneAngle", 6},
+                                    {"endSizeScale", 0.3},
+                                    {"additive", true},
+                                    {"maxParticles", 32},
+                                    {"seed", 13}}));
+  children.push_back(Particles("Hit Sparks", "sparks", {0, 0, 0}, up,
+                               Json{{"duration", Num(0.1)},
+                                    {"emissionRate", 250},
+                                    {"startLifetime", Num(0.45)},
+                                    {"startSpeed", Num(6)},
+                                    {"startSize", Num(0.06)},
+                                    {"startColor", Rgba(1, 0.75f, 0.3f, 1)},
+                                    {"coneAngle", 160},
+                                    {"gravityModifier", Num(1)},
+                                    {"endSizeScale", Num(0.4)},
+                                    {"additive", true},
+                                    {"maxParticles", 64},
+                                    {"seed", 14}}));
+  // Engine smoke runs on its own once switched on: thin and pale, then grey, then black on top.
+  const float shades[3][2] = {{0.8f, 0.2f}, {0.45f, 0.4f}, {0.06f, 0.6f}};
+  const char* smokeNames[3] = {"Engine Smoke 75", "Engine Smoke 50", "Engine Smoke 25"};
+  for (int i = 0; i < 3; ++i) {
+    const float shade = shades[i][0], alpha = shades[i][1];
+    Json s = Particles(smokeNames[i], smokeIds[i], bonnet, up,
+                       Json{{"playOnStart", true},
+                            {"looping", true},
+                            {"emissionRate", 6 + 6 * i},
+                            {"startLifetime", Num(2.5)},
+                            {"startSpeed", Num(0.8)},
+                            {"startSize", Num(0.4)},
+                            {"startColor", Rgba(shade, shade, shade, alpha)},
+                            {"coneAngle", 30},
+                            {"gravityModifier", Num(-0.05)},
+                            {"drag", Num(0.8)},
+                            {"endSizeScale", 4},
+                            {"maxParticles", 64},
+                            {"seed", 15 + i}});
+    children.push_back(s);
+  }
+  o["children"] = children;
+  return o;
+}
+
+Json CarTemplate::DashboardNeedles() const {
+  // On the binnacle in front of the driver, the speedometer left of the rev counter. The needles
+  // face the driver (turned round), so a growing angle sweeps them clockwise from lower left.
+  const Vector3 eye = model_.EyePoint();
+  const CarPart* dash = model_.Find("Dashboard");
+  const float z = dash ? dash->position.z : eye.z + 0.5f;
+  Json o = Object("Dashboard Needles", "", {0, 0, 0});
+  o["components"] = Json::array({Component("DashboardInsideCar", Json{{"SpeedArrow", Ref("speed needle")},
+                                                                      {"RPMArrow", Ref("rev needle")},
+                                                                      {"MaxSpeed", Num(kDialTopSpeed)}})});
+  Json children = Json::array();
+  for (const auto& [name, id, dx] :
+       {std::tuple{"Speed Needle", "speed needle", -0.07f}, std::tuple{"Rev Needle", "rev needle", 0.07f}}) {
+    Json needle = Object(name, id, {eye.x + dx, eye.y - 0.22f, z});
+    needle["rotation"] = Vec({0, 180, 0});
+    Json pointer = Object("Pointer", "", {0, -0.025f, -0.005f});
+    pointer["scale"] = Vec({0.006f, 0.05f, 0.003f});
+    pointer["components"] = Renderer("meshes/Cube.gltf", {kNeedleMaterial}, false);
+    needle["children"] = Json::array({pointer});
+    children.push_back(needle);
+  }
+  o["children"] = children;
+  return o;
 }
 
 Json CarTemplate::PartsList() const {

@@ -28,6 +28,12 @@ class CarTemplate {
   float WheelObjectY(bool front) const;
 
  private:
+  // A lamp's LightObject and the emitter it shows while lit.
+  void AddLamp(engine::Json& object, const CarPart& part) const;
+  // Skid marks, exhaust, backfire and boost flames, hit sparks and engine smoke.
+  engine::Json Effects() const;
+  engine::Json DashboardNeedles() const;
+
   const CarModel& model_;
   const DesignerValues& values_;
   engine::Json sounds_;

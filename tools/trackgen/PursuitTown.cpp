@@ -78,7 +78,7 @@ GeneratedTrack PursuitTown::Generate() {
   }
 
   Json objects = Json::array();
-  objects.push_back(SceneParts::Sun({40, 130, 0}));
+  objects.push_back(SceneParts::DuskSun({8, 250, 0}));
   objects.push_back(SceneParts::GroundDetection());
   objects.push_back(SceneParts::Box("Surroundings", "Terrain", {0, -0.55f, 0}, {1000, 1, 1000}, 0,
                                     "materials/Ground.json", "Ground"));
@@ -175,8 +175,8 @@ GeneratedTrack PursuitTown::Generate() {
                              {"TargetRB", {{"ref", "player"}, {"component", "RigidBody"}}}})});
     objects.push_back(std::move(car));
   }
-  objects.push_back(
-      SceneParts::Camera({static_cast<float>(-edge - 60), 110, static_cast<float>(-edge - 60)}, {0, 0, 0}));
+  objects.push_back(SceneParts::DuskCamera(
+      {static_cast<float>(-edge - 60), 110, static_cast<float>(-edge - 60)}, {0, 0, 0}));
 
   out.scene = Json{{"format", 1}, {"objects", std::move(objects)}};
   out.comment =

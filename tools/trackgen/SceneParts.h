@@ -2,6 +2,7 @@
 // The building blocks of generated scene files, written in the content format the scene loader
 // reads. Numbers are rounded to millimetres (and 0.001 degrees) so files stay short and stable.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/ContentJson.h"
@@ -32,10 +33,16 @@ class SceneParts {
                           const engine::Vector3& size, float headingDegrees, const std::string& material,
                           const std::string& ground);
   static engine::Json Sun(const engine::Vector3& rotation);
+  // The town's evening: a low orange sun and a darkening sky, so headlights and lamps show.
+  static engine::Json DuskSun(const engine::Vector3& rotation);
   // The "Main Camera" at `position` looking at `target`.
   static engine::Json Camera(const engine::Vector3& position, const engine::Vector3& target);
+  static engine::Json DuskCamera(const engine::Vector3& position, const engine::Vector3& target);
   // The surfaces' grip and rolling resistance: asphalt, grass and earth, sand, gravel, dirt and desert.
   static engine::Json GroundDetection();
+  // The particle templates the surfaces throw up (templates/effects/<Name>.json): tyre smoke on
+  // asphalt, sand, gravel, dirt and desert dust. Path inside the assets folder, then the file's text.
+  static std::vector<std::pair<std::string, std::string>> SurfaceEffects();
   // An instance of a template facing `headingDegrees`; `id` may be empty.
   static engine::Json Instance(const std::string& name, const std::string& templatePath,
                                const std::string& id, const engine::Vector3& position, float headingDegrees);

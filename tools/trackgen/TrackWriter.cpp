@@ -17,6 +17,22 @@ std::string TrackWriter::SceneText(const GeneratedTrack& track) {
   return text + engine::DumpJson(track.scene);
 }
 
+bool TrackWriter::WriteTexts(const std::vector<std::pair<std::string, std::string>>& files,
+                             std::string& error) const {
+  for (const auto& [relative, text] : files) {
+    const fs::path path = fs::path(assets_) / relative;
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    if (!file) {
+      error = path.string() + ": cannot write";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TrackWriter::Write(const GeneratedTrack& track, std::string& error) const {
   std::error_code ec;
   const fs::path meshDir = fs::path(assets_) / "meshes" / "tracks" / track.name;

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "trackgen/GeneratedTrack.h"
 
@@ -13,6 +15,8 @@ class TrackWriter {
 
   // False with the reason in `error` when a file cannot be written.
   bool Write(const GeneratedTrack& track, std::string& error) const;
+  // Writes each (path inside the assets folder, text) pair, making the folders on the way.
+  bool WriteTexts(const std::vector<std::pair<std::string, std::string>>& files, std::string& error) const;
   // The scene file's text: the comment header, then the JSON.
   static std::string SceneText(const GeneratedTrack& track);
 

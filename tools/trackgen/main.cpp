@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "trackgen/SceneParts.h"
 #include "trackgen/TrackSet.h"
 #include "trackgen/TrackWriter.h"
 
@@ -14,6 +15,13 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   const trackgen::TrackWriter writer(assets);
+  {
+    std::string error;
+    if (!writer.WriteTexts(trackgen::SceneParts::SurfaceEffects(), error)) {
+      fmt::print(stderr, "zavrin-trackgen: {}\n", error);
+      return 1;
+    }
+  }
   for (const trackgen::GeneratedTrack& track : trackgen::TrackSet::All()) {
     std::string error;
     if (!writer.Write(track, error)) {

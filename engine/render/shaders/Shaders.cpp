@@ -126,7 +126,7 @@ void main() {
     float cone = smoothstep(dout.w, ci.w, dot(-l, dout.xyz));
     color += Shade(base.rgb, n, v, l, ci.rgb * (window * window * cone));
   }
-  color += vEmission.w > 0.5 ? vEmission.rgb : uEmission;
+  color += vEmission.w > 1.5 ? uEmission * vEmission.rgb : (vEmission.w > 0.5 ? vEmission.rgb : uEmission);
   fragColor = vec4(LinearToDisplay(color), base.a);
 }
 )";

@@ -183,3 +183,70 @@ TEST_F(RenderFrame, MissingMaterialsFallBackAndExtraSubMeshesReuseTheLast) {
 }
 
 }  // namespace
+
+namespace {
+
+class RenderFrameLights : public test::RenderSceneTest {};
+
+// A fading lamp scales its lit material's own glow, on its renderer only and within the batch.
+TEST_F(RenderFrameLights, EmissionScaleKeepsTheMaterialsColourAndTheBatch) {
+  AddCamera({0, 0, -10}, {0, 0, 0});
+  engine::MeshRenderer* lamp = AddBox("lamp", {1, 0, 0});
+  AddBox("plain", {-1, 0, 0});
+  opaque->emission = {1.0f, 0.2f, 0.0f, 1.0f};
+  lamp->SetEmissionScale({0.5f, 0.5f, 0.5f, 1.0f});
+  EXPECT_TRUE(lamp->EmissionOverrideScales());
+  ctx.Step();
+  ASSERT_EQ(renderer.Stats().drawCalls, 1);
+  int scaled = 0;
+  for (const engine::InstanceData& d : Frame().instances) {
+    if (d.model[12] == 1.0f) {
+      ++scaled;
+      EXPECT_EQ(d.emission[3], 2.0f);  // scale, not replace
+      EXPECT_EQ(d.emission[0], 0.5f);
+    } else {
+      EXPECT_EQ(d.emission[3], 0.0f);
+    }
+  }
+  EXPECT_EQ(scaled, 1);
+  EXPECT_EQ(opaque->emission.g, 0.2f);
+  lamp->SetEmissionOverride({0, 1, 0, 1});  // the other kind replaces the scale
+  EXPECT_FALSE(lamp->EmissionOverrideScales());
+  ctx.Step();
+  for (const engine::InstanceData& d : Frame().instances)
+    if (d.model[12] == 1.0f) {
+      EXPECT_EQ(d.emission[3], 1.0f);
+    }
+}
+
+// Headlights of a crowd of cars: each level lights a frame with at most its budget, the nearest kept.
+TEST_F(RenderFrameLights, EachLevelLightsAFrameWithinItsLightBudget) {
+  AddCamera({0, 2, -10}, {0, 0, 20});
+  for (int i = 0; i < 40; ++i) {
+    engine::Light* l = AddLight(engine::LightType::Spot, {0, 0, static_cast<float>(i)}, 30.0f);
+    l->spotAngle = 60;
+  }
+  struct Row {
+    const char* level;
+    int lights;
+  };
+  for (const Row& row : {Row{"Low", 8}, Row{"Medium", 16}, Row{"High", 32}}) {
+    SCOPED_TRACE(row.level);
+    ASSERT_TRUE(engine::QualitySettings::SetLevel(row.level));
+    EXPECT_EQ(engine::QualitySettings::Current().lightBudget, row.lights);
+    ctx.Step();
+    ASSERT_EQ(static_cast<int>(Frame().lights.size()), row.lights);
+    for (const engine::FrameLight& f : Frame().lights) EXPECT_LT(f.positionRange.z, row.lights);
+  }
+  std::string error;
+  EXPECT_FALSE(
+      engine::QualitySettings::LoadFromText(R"({"levels": [{"name": "A", "lightBudget": 33}]})", error));
+  EXPECT_NE(error.find("lightBudget 33 is not within 0..32"), std::string::npos) << error;
+  ASSERT_TRUE(
+      engine::QualitySettings::LoadFromText(R"({"levels": [{"name": "Dark", "lightBudget": 0}]})", error))
+      << error;
+  ctx.Step();
+  EXPECT_TRUE(Frame().lights.empty());
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "player/CameraController.h"
 #include "player/CarControllerInput.h"
 #include "support/EventWatcher.h"
+#include "ui/CarStateUI.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST(ShippedPlayerController, TemplateBindsItsInputToTheCar) {
   auto* p = made->GetComponent<PlayerController>();
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->NeedAddAudiolistinerToCar);
-  ASSERT_EQ(p->InitializeObjects.size(), 2u);  // the input and the camera rig
+  ASSERT_EQ(p->InitializeObjects.size(), 4u);  // the input, the camera rig, the dashboard, the race readout
   auto* input = dynamic_cast<CarControllerInput*>(p->InitializeObjects[0].Get());
   ASSERT_NE(input, nullptr);
   EXPECT_NE(&input->Owner(), made) << "the input sits on a child";
@@ -255,6 +256,9 @@ TEST(ShippedPlayerController, TemplateBindsItsInputToTheCar) {
   EXPECT_TRUE(car->IsPlayerVehicle);
   EXPECT_TRUE(rig->IsInitialized());
   EXPECT_EQ(rig->Vehicle(), v.vehicle);
+  auto* hud = dynamic_cast<Zavrin::CarStateUI*>(p->InitializeObjects[2].Get());
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->Vehicle(), v.vehicle);
 }
 
 }  // namespace

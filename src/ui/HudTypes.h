@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Zavrin {
+
+// The dashboard, the touch controls and the settings widgets.
+void RegisterHudTypes();
+
+}  // namespace Zavrin
