@@ -6,7 +6,8 @@ namespace Zavrin {
 // code, not the other way round, so the vehicle answers through this.
 class IDamageVehicle {
  public:
-  virtual bool DamageIsLocalVehicle() const = 0;  // simulated on this device
+  virtual bool DamageIsLocalVehicle() const = 0;   // simulated on this device
+  virtual bool DamageIsPlayerVehicle() const = 0;  // the player drives it: its crashes earn score
 
  protected:
   ~IDamageVehicle() = default;

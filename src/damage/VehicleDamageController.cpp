@@ -199,6 +199,13 @@ void VehicleDamageController::OnStart() {
 void VehicleDamageController::PerPhysicsStep() { CheckDamageQueue(); }
 
 void VehicleDamageController::AddScore() {
+  // Only the player's crashes pay: computer drivers' would hand the player cars for nothing, and
+  // their log lines would bury the race's output. A bare body without a vehicle scores as before.
+  const IDamageVehicle* vehicle = VehicleController();
+  if (vehicle && !vehicle->DamageIsPlayerVehicle()) {
+    if (bonus < std::numeric_limits<int>::max()) ++bonus;
+    return;
+  }
   engine::PreferenceStore* prefs = engine::PreferenceStore::Current();
   const int64_t stored = prefs ? prefs->GetInt("score", 0) : score;
   const int64_t next = stored + (static_cast<int64_t>(bonus) + 1) / 100;

@@ -43,6 +43,7 @@ class VehicleController : public engine::Component, public IDamageVehicle {
   bool IsPlayerVehicle = false;  // set and cleared by the player controller
   bool IsLocalVehicle = true;    // simulated on this device
   bool DamageIsLocalVehicle() const override { return IsLocalVehicle; }
+  bool DamageIsPlayerVehicle() const override { return IsPlayerVehicle; }
   engine::Ref<engine::Component> _VehicleSFX;  // cache behind VehicleSFX()
   float LastCheckVisibleTime = 0;
   bool _VehicleIsVisible = false;
