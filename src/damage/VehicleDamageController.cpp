@@ -196,7 +196,12 @@ void VehicleDamageController::OnStart() {
   isInited_ = true;
 }
 
-void VehicleDamageController::PerPhysicsStep() { CheckDamageQueue(); }
+void VehicleDamageController::PerPhysicsStep() {
+  CheckDamageQueue();
+  const double now = engine::Time::GameTime();
+  for (const auto& ref : DetachableObjects)
+    if (DetachableObject* panel = ref.Get()) panel->ClearAwayDebris(now);
+}
 
 void VehicleDamageController::AddScore() {
   // Only the player's crashes pay: computer drivers' would hand the player cars for nothing, and
