@@ -195,9 +195,10 @@ TEST_F(EffectsContent, DrivingOnSandThrowsSandUp) {
   engine::Template* t = store.Load<engine::Template>("templates/cars/Pickup.json");
   ASSERT_NE(t, nullptr);
   engine::SceneObject* root = engine::Instantiate(*t, Vector3{0, 300.6f, -60}, Quaternion::Identity());
-  // The scene's own camera looks at the world far below: turn it to the car, from behind.
-  engine::Camera* camera = engine::Camera::Main();
-  ASSERT_NE(camera, nullptr);
+  // A camera behind the car, looking at it (free roam brings none: the player's character does).
+  ctx.runtime.BeginConstruction();
+  engine::Camera* camera = ctx.Create("camera")->AddComponent<engine::Camera>();
+  ctx.runtime.EndConstruction();
   camera->Owner().SetPositionAndRotation({0, 306, -75}, Quaternion::LookRotation(Vector3{0, -4, 12}));
   auto* car = root->GetComponent<Zavrin::CarController>();
   auto* driver = root->AddComponent<test::ScriptedCarControl>();
