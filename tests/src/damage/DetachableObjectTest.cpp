@@ -8,7 +8,6 @@
 #include "damage/DetachableObject.h"
 #include "damage/ICollisionDamageReceiver.h"
 #include "engine/assets/LayerTable.h"
-#include "engine/assets/LayerTable.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "support/EventWatcher.h"
