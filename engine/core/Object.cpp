@@ -16,6 +16,7 @@ struct Registry {
   // other bits.
   std::vector<uint32_t> free;
   size_t live = 0;
+  uint64_t made = 0;
 };
 
 Registry& GetRegistry() {
@@ -39,6 +40,7 @@ Object::Object() {
     slotCount_ = static_cast<uint32_t>(r.slots.size());
   }
   r.slots[index].object = this;
+  r.slots[index].serial = ++r.made;
   id_ = {index, r.slots[index].generation};
   ++r.live;
 }

@@ -24,6 +24,7 @@ class Object;
 struct ObjectSlot {
   Object* object = nullptr;
   uint32_t generation = 1;
+  uint64_t serial = 0;  // the holder's place in the order objects were made
 };
 
 class Object {
@@ -43,6 +44,14 @@ class Object {
     if (id.generation == 0 || id.index >= slotCount_) return nullptr;
     const ObjectSlot& slot = slots_[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
+  }
+  // Which of two live objects was made first, by a count that never repeats. Slot indices are reused
+  // in the order objects went away, so after a scene is unloaded and loaded again they no longer
+  // follow the order of making; whatever must come out the same every run orders by this instead.
+  static uint64_t Serial(ObjectId id) {
+    if (id.generation == 0 || id.index >= slotCount_) return 0;
+    const ObjectSlot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.serial : 0;
   }
   // Live objects in the process (tests check nothing leaks).
   static size_t LiveCount();

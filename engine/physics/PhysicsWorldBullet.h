@@ -17,9 +17,9 @@ inline PhysicsProxy* ProxyOf(const btCollisionObject* object) {
   return object ? static_cast<PhysicsProxy*>(object->getUserPointer()) : nullptr;
 }
 
-inline bool IdLess(ObjectId a, ObjectId b) {
-  return a.index != b.index ? a.index < b.index : a.generation < b.generation;
-}
+// Reports go out in the order the objects were made, the same on every run of a scene: by slot index
+// they would follow the slots freed by whatever was unloaded before. For live objects only.
+inline bool IdLess(ObjectId a, ObjectId b) { return Object::Serial(a) < Object::Serial(b); }
 
 // Pose of `child` in the unscaled frame of `base`.
 inline void RelativePose(const SceneObject& base, const SceneObject& child, Vector3& p, Quaternion& r) {
@@ -69,6 +69,7 @@ struct PhysicsWorld::Bullet {
 
 struct PhysicsWorld::PairSide {
   ObjectId owner;     // the body, or the collider of a static side
+  uint64_t serial;    // the owner's Object::Serial: what the pairs sort by
   ObjectId body;      // none for a static side
   ObjectId collider;  // the side's first collider in contact
   Vector3 velocity;   // linear, before the step
@@ -92,7 +93,8 @@ struct PhysicsWorld::RawContact {
 };
 
 struct PhysicsWorld::Overlap {
-  ObjectId x, y;  // two colliders, x sorting first; at least one is a trigger
+  ObjectId x, y;    // two colliders, x sorting first; at least one is a trigger
+  uint64_t sx, sy;  // their Object::Serial, taken while both live
 };
 
 // Contacts closer than this count as touching (Bullet keeps points a little apart too).

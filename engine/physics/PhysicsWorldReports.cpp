@@ -43,10 +43,8 @@ ObjectId OwnerOf(const PhysicsProxy& p) {
   return p.collider->Id();
 }
 
-bool OwnersLess(ObjectId a0, ObjectId b0, ObjectId a1, ObjectId b1) {
-  if (a0 != a1) return IdLess(a0, a1);
-  return IdLess(b0, b1);
-}
+// By the serials kept in the records: a side destroyed since the last step still sorts where it did.
+bool OwnersLess(uint64_t a0, uint64_t b0, uint64_t a1, uint64_t b1) { return a0 != a1 ? a0 < a1 : b0 < b1; }
 
 }  // namespace
 
@@ -78,7 +76,8 @@ void PhysicsWorld::CollectReports() {
         const Collider* c1 = PointCollider(pt.m_partId1, pt.m_index1, *p1);
         if (!c0 || !c1 || c0 == c1) continue;
         const ObjectId x = c0->Id(), y = c1->Id();
-        overlaps_.push_back(IdLess(x, y) ? Overlap{x, y} : Overlap{y, x});
+        const uint64_t sx = Object::Serial(x), sy = Object::Serial(y);
+        overlaps_.push_back(sx < sy ? Overlap{x, y, sx, sy} : Overlap{y, x, sy, sx});
       }
       continue;
     }
@@ -115,10 +114,10 @@ void PhysicsWorld::CollectReports() {
       contacts_.push_back(rc);
     }
     pair.contactCount = static_cast<uint32_t>(contacts_.size()) - pair.firstContact;
-    PairSide s0{k0, p0->body ? p0->body->Id() : ObjectId{}, first0 ? first0->Id() : ObjectId{},
-                velocityOf(*p0)};
-    PairSide s1{k1, p1->body ? p1->body->Id() : ObjectId{}, first1 ? first1->Id() : ObjectId{},
-                velocityOf(*p1)};
+    PairSide s0{k0, Object::Serial(k0), p0->body ? p0->body->Id() : ObjectId{},
+                first0 ? first0->Id() : ObjectId{}, velocityOf(*p0)};
+    PairSide s1{k1, Object::Serial(k1), p1->body ? p1->body->Id() : ObjectId{},
+                first1 ? first1->Id() : ObjectId{}, velocityOf(*p1)};
     pair.a = swap ? s1 : s0;
     pair.b = swap ? s0 : s1;
     pair.impulseOnA = swap ? -FromBt(impulse0) : FromBt(impulse0);
@@ -126,10 +125,10 @@ void PhysicsWorld::CollectReports() {
     pairs_.push_back(pair);
   }
   std::sort(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) {
-    return OwnersLess(x.a.owner, x.b.owner, y.a.owner, y.b.owner);
+    return OwnersLess(x.a.serial, x.b.serial, y.a.serial, y.b.serial);
   });
   std::sort(overlaps_.begin(), overlaps_.end(),
-            [](const Overlap& p, const Overlap& q) { return OwnersLess(p.x, p.y, q.x, q.y); });
+            [](const Overlap& p, const Overlap& q) { return OwnersLess(p.sx, p.sy, q.sx, q.sy); });
   overlaps_.erase(std::unique(overlaps_.begin(), overlaps_.end(),
                               [](const Overlap& p, const Overlap& q) { return p.x == q.x && p.y == q.y; }),
                   overlaps_.end());
@@ -239,8 +238,8 @@ void PhysicsWorld::Dispatch() {
     const bool haveNew = i < pairs_.size(), haveOld = j < previousPairs_.size();
     if (haveNew && haveOld && sameKey(pairs_[i], previousPairs_[j])) {
       if (pairs_[i].awake) DispatchCollision(pairs_[i], kStay);
-    } else if (haveNew && (!haveOld || OwnersLess(pairs_[i].a.owner, pairs_[i].b.owner,
-                                                  previousPairs_[j].a.owner, previousPairs_[j].b.owner))) {
+    } else if (haveNew && (!haveOld || OwnersLess(pairs_[i].a.serial, pairs_[i].b.serial,
+                                                  previousPairs_[j].a.serial, previousPairs_[j].b.serial))) {
       DispatchCollision(pairs_[i], kEnter);
       const size_t start = i;
       while (i < pairs_.size() && sameKey(pairs_[i], pairs_[start])) ++i;
@@ -264,8 +263,8 @@ void PhysicsWorld::Dispatch() {
     if (haveNew && haveOld && sameOverlap(overlaps_[i], previousOverlaps_[j])) {
       ++i;
       ++j;
-    } else if (haveNew && (!haveOld || OwnersLess(overlaps_[i].x, overlaps_[i].y, previousOverlaps_[j].x,
-                                                  previousOverlaps_[j].y))) {
+    } else if (haveNew && (!haveOld || OwnersLess(overlaps_[i].sx, overlaps_[i].sy, previousOverlaps_[j].sx,
+                                                  previousOverlaps_[j].sy))) {
       const Overlap o = overlaps_[i++];
       DeliverTrigger(o.x, o.y, true);
       if (!dead_) DeliverTrigger(o.y, o.x, true);

@@ -181,6 +181,7 @@ void DetachableObject::BreakOff() {
   if (isDetached_) return;
   SetEnabled(false);
   isDetached_ = true;
+  detachedTime_ = engine::Time::GameTime();
   if (engine::HingeJoint* hinge = Hinge(); hinge && !hinge->IsDestroying()) {
     hinge->SetEnabled(false);  // lets go now, not at the end of the frame
     GetRuntime().Destroy(hinge);
@@ -200,8 +201,16 @@ void DetachableObject::OnCollisionEnter(const engine::Collision& collision) {
   if (IDamageVehicle* vehicle = Vehicle.Get()) vehicle->DamageOnCollisionEnter(collision);
 }
 
+bool DetachableObject::ClearAwayDebris(double now) {
+  engine::SceneObject& self = Owner();
+  if (!isDetached_ || !self.ActiveSelf() || now - detachedTime_ < kDebrisLifetime) return false;
+  self.SetActive(false);
+  return true;
+}
+
 void DetachableObject::RestoreObject() {
   engine::SceneObject& self = Owner();
+  self.SetActive(true);
   engine::Runtime& runtime = GetRuntime();
   // Both go at once: a body left until the end of the frame would carry the panel off again.
   if (engine::HingeJoint* hinge = Hinge()) runtime.DestroyImmediate(hinge);

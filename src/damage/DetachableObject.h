@@ -44,6 +44,13 @@ class DetachableObject : public engine::Component {
 
   bool IsLoose() const { return isLoose_; }
   bool IsDetached() const { return isDetached_; }
+  // Game time it came off (meaningful while detached).
+  double DetachedTime() const { return detachedTime_; }
+  // A panel lying off the car this long is cleared away (hidden until the car is repaired): debris
+  // left on the racing line trips every car that comes by.
+  static constexpr double kDebrisLifetime = 5.0;
+  // Hides the panel once it has lain off the car for kDebrisLifetime; true when it did.
+  bool ClearAwayDebris(double now);
   engine::HingeJoint* Hinge() const { return hinge_.Get(); }
   const engine::Vector3& InitialPos() const { return initialPos_; }
 
@@ -85,6 +92,7 @@ class DetachableObject : public engine::Component {
 
   bool isLoose_ = false;
   bool isDetached_ = false;
+  double detachedTime_ = 0;
   engine::Ref<engine::HingeJoint> hinge_;
   engine::Vector3 initialPos_ = engine::Vector3::Zero();
   bool lostBodyLogged_ = false;

@@ -201,9 +201,21 @@ void VehicleDamageController::OnStart() {
   isInited_ = true;
 }
 
-void VehicleDamageController::PerPhysicsStep() { CheckDamageQueue(); }
+void VehicleDamageController::PerPhysicsStep() {
+  CheckDamageQueue();
+  const double now = engine::Time::GameTime();
+  for (const auto& ref : DetachableObjects)
+    if (DetachableObject* panel = ref.Get()) panel->ClearAwayDebris(now);
+}
 
 void VehicleDamageController::AddScore() {
+  // Only the player's crashes pay: computer drivers' would hand the player cars for nothing, and
+  // their log lines would bury the race's output. A bare body without a vehicle scores as before.
+  const IDamageVehicle* vehicle = VehicleController();
+  if (vehicle && !vehicle->DamageIsPlayerVehicle()) {
+    if (bonus < std::numeric_limits<int>::max()) ++bonus;
+    return;
+  }
   engine::PreferenceStore* prefs = engine::PreferenceStore::Current();
   const int64_t stored = prefs ? prefs->GetInt("score", 0) : score;
   const int64_t next = stored + (static_cast<int64_t>(bonus) + 1) / 100;

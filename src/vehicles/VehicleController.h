@@ -43,6 +43,7 @@ class VehicleController : public engine::Component, public IDamageVehicle {
   bool IsPlayerVehicle = false;  // set and cleared by the player controller
   bool IsLocalVehicle = true;    // simulated on this device
   bool DamageIsLocalVehicle() const override { return IsLocalVehicle; }
+  bool DamageIsPlayerVehicle() const override { return IsPlayerVehicle; }
   float DamageCurrentSpeed() const override { return CurrentSpeed(); }
   int DamageVehicleDirection() const override { return VehicleDirection(); }
   bool DamageIsCar() const override { return false; }

@@ -1,4 +1,5 @@
 // Collision and trigger reports: their sequence, what they carry, and handlers that change the world.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,33 @@ TEST_F(PhysicsReports, DisabledComponentsGetNoReports) {
   disabled->SetEnabled(false);
   Simulate(0.5f);
   EXPECT_EQ(disabled->enters, 0);
+}
+
+class EnterOrder : public engine::Component {
+ public:
+  void OnCollisionEnter(const engine::Collision& c) override { names.push_back(c.gameObject->Name()); }
+  std::vector<std::string> names;
+};
+
+class Placeholder : public engine::Object {};
+
+// Reports follow the order the objects were made in, not the registry slots they happen to hold: a
+// scene loaded after another one gets the freed slots back in the order they were let go, and a
+// damage controller hit by two cars in one step must see them the same way on every run.
+TEST_F(PhysicsReports, ReportsFollowTheOrderObjectsWereMadeWhateverSlotsTheyHold) {
+  {
+    // Freed first to last, handed out last to first: what is made next gets falling slot indices.
+    std::vector<std::unique_ptr<Placeholder>> freed;
+    for (int i = 0; i < 64; ++i) freed.push_back(std::make_unique<Placeholder>());
+    for (auto& p : freed) p.reset();
+  }
+  engine::SceneObject* floor = CreateFloor(0.0f);
+  auto* order = floor->AddComponent<EnterOrder>();
+  engine::SceneObject* first = CreateBox({-3, 1.0f, 0}, Vector3::One(), 1.0f, "First");
+  engine::SceneObject* second = CreateBox({3, 1.0f, 0}, Vector3::One(), 1.0f, "Second");
+  ASSERT_GT(first->Id().index, second->Id().index) << "the slots did not come back reversed";
+  Simulate(1.0f);
+  EXPECT_EQ(order->names, (std::vector<std::string>{"First", "Second"}));
 }
 
 }  // namespace

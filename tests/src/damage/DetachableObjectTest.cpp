@@ -400,6 +400,30 @@ TEST_F(DetachableObjectTest, RestoringPutsADetachedPanelBackOnItsHinge) {
   EXPECT_TRUE(panel->Hinge()->IsBuilt());
 }
 
+// A panel that came off is cleared away after a while, never while it hangs or before its time, and
+// the repair brings it back: debris left lying on a racing line trips every car that comes by.
+TEST_F(DetachableObjectTest, APanelLyingOffTheCarIsClearedAwayAndRepairBringsItBack) {
+  MakeCar();
+  const double life = DetachableObject::kDebrisLifetime;
+  EXPECT_FALSE(panel->ClearAwayDebris(engine::Time::GameTime() + 2 * life)) << "fitted";
+  panel->SetDamageForce(10);
+  EXPECT_FALSE(panel->ClearAwayDebris(engine::Time::GameTime() + 2 * life)) << "loose";
+  panel->BreakOff();
+  const double off = panel->DetachedTime();
+  EXPECT_EQ(off, engine::Time::GameTime());
+  EXPECT_FALSE(panel->ClearAwayDebris(off + life * 0.99));
+  EXPECT_TRUE(bonnet->ActiveSelf());
+  EXPECT_TRUE(panel->ClearAwayDebris(off + life));
+  EXPECT_FALSE(bonnet->ActiveSelf());
+  EXPECT_FALSE(panel->ClearAwayDebris(off + 2 * life)) << "already gone";
+
+  panel->RestoreObject();
+  EXPECT_TRUE(bonnet->ActiveSelf());
+  EXPECT_EQ(bonnet->Parent(), car.root);
+  EXPECT_FALSE(panel->IsDetached());
+  EXPECT_TRUE(bonnetCollider->Enabled());
+}
+
 TEST_F(DetachableObjectTest, APanelWhoseHingeLostItsBodySaysSoAndFallsOff) {
   struct Case {
     const char* name;

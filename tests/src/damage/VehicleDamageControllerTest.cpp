@@ -140,6 +140,49 @@ TEST_F(VehicleDamage, ScoreGrowsByTheCollisionCount) {
   EXPECT_EQ(damage->bonus, 250);
 }
 
+// The vehicle the controller sits on, as the damage side sees it.
+class StubVehicle : public engine::Component, public Zavrin::IDamageVehicle {
+ public:
+  bool DamageIsLocalVehicle() const override { return true; }
+  bool DamageIsPlayerVehicle() const override { return player; }
+  float DamageCurrentSpeed() const override { return 0; }
+  int DamageVehicleDirection() const override { return 0; }
+  bool DamageIsCar() const override { return true; }
+  Zavrin::IGlassShardsSound* DamageGlassShardsSound() override { return nullptr; }
+  void DamageOnCollisionEnter(const engine::Collision&) override {}
+  bool player = false;
+};
+
+// Only the player's car earns score and logs it; a computer car's crash still counts in its own
+// bonus and still dents it. A bare body with no vehicle on it scores as the player's would.
+TEST_F(VehicleDamage, OnlyThePlayersVehicleScores) {
+  struct Row {
+    const char* what;
+    bool hasVehicle;
+    bool player;
+    int added;
+  };
+  const Row rows[] = {
+      {"the player's car", true, true, 1},
+      {"a computer driver's car", true, false, 0},
+      {"no vehicle at all", false, false, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset();
+    Build([&](test::DamageFixture& f) {
+      if (row.hasVehicle) f.car->AddComponent<StubVehicle>()->player = row.player;
+    });
+    prefs->SetInt("score", 40);
+    damage->bonus = 99;  // the 100th damaging collision adds one
+    damage->OnCollision(Report({0, 0, -5}, {}, {0, 0.5f, 2}, {0, 0, -1}), false);
+    EXPECT_EQ(prefs->GetInt("score"), 40 + row.added);
+    EXPECT_EQ(ctx.log.Count("] score"), row.added > 0 ? 1 : 0);
+    EXPECT_EQ(damage->bonus, 100);
+    EXPECT_TRUE(VertsMoved());
+  }
+}
+
 // A light other body softens the hit by the square root of the mass ratio, up to a tenth of ours.
 TEST_F(VehicleDamage, MassFactorOfTheOtherBody) {
   struct Row {
