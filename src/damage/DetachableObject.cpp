@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/assets/LayerTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -188,8 +189,19 @@ void DetachableObject::BreakOff() {
     if (engine::RigidBody* rb = RB.Get()) rb->SetVelocity(rb->Velocity() * 0.5f);
   }
   hinge_ = nullptr;
-  for (auto& [collider, enabled] : CollidersWithState)
-    if (collider) collider->SetEnabled(true);
+  // A panel that falls off becomes debris, which cars pass through: its collider comes on where the
+  // car's hull still is, and a separation push from inside the hull threw cars over walls.
+  const int debris = engine::LayerTable::Global().NameToLayer("Debris");
+  layersBeforeDebris_.clear();
+  for (auto& [collider, enabled] : CollidersWithState) {
+    if (!collider) continue;
+    engine::SceneObject& o = collider->Owner();
+    if (debris >= 0 && o.Layer() != debris) {
+      layersBeforeDebris_.emplace_back(&o, o.Layer());
+      o.SetLayer(debris);
+    }
+    collider->SetEnabled(true);
+  }
   Owner().SetParent(nullptr, true);
   ActionExtentions::SafeInvoke(OnDetachAction);
 }
@@ -228,6 +240,11 @@ void DetachableObject::RestoreObject() {
   self.SetParent(InitialParent.Get(), false);
   isDetached_ = false;
 
+  for (auto& [collider, enabled] : CollidersWithState)
+    if (collider) collider->SetEnabled(false);
+  for (auto& [object, layer] : layersBeforeDebris_)
+    if (engine::SceneObject* o = object.Get()) o->SetLayer(layer);
+  layersBeforeDebris_.clear();
   for (auto& [collider, enabled] : CollidersWithState)
     if (collider) collider->SetEnabled(enabled);
 

@@ -93,6 +93,8 @@ class DetachableObject : public engine::Component {
   bool isLoose_ = false;
   bool isDetached_ = false;
   double detachedTime_ = 0;
+  // The layer of each collider's object before it fell off (see BreakOff).
+  std::vector<std::pair<engine::Ref<engine::SceneObject>, int>> layersBeforeDebris_;
   engine::Ref<engine::HingeJoint> hinge_;
   engine::Vector3 initialPos_ = engine::Vector3::Zero();
   bool lostBodyLogged_ = false;

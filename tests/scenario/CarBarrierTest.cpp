@@ -53,12 +53,12 @@ float Tilt(const SceneObject& o) { return std::acos(std::clamp(o.Up().y, -1.0f, 
 
 struct CarRun {
   float maxTilt = 0;        // degrees between the car's up and the world's, worst step
-  float maxWheelY = -1e9f;  // highest wheel centre, m
+  float maxWheelY = -1e9f;  // highest bottom of a tyre, m: above the barrier's top it is climbing it
   float touchKmh = -1;      // speed at the first touch of the barrier
   float afterKmh = -1;      // lowest speed in the second after it
   float awayMetres = 0;     // farthest the car got from where it touched the barrier, across it
   float endKmh = 0;         // top speed once it drives off
-  int endGrounded = 0;      // most wheels on the ground at once in the last fifth of a second
+  int endGrounded = 0;      // most wheels on the ground at once in a fifth of a second well clear of it
 };
 
 class RaceTrackBarrier {
@@ -105,7 +105,7 @@ class RaceTrackBarrier {
     o->GetComponentsInChildren(wheels);
     std::vector<engine::WheelCollider*> colliders;
     o->GetComponentsInChildren(colliders);
-    int touchStep = -1;
+    int touchStep = -1, clearStep = -1;
     float touchLateral = 0;
     for (int i = 0; i < 450; ++i) {
       const float speed = body->Velocity().Magnitude() * 3.6f;
@@ -136,10 +136,13 @@ class RaceTrackBarrier {
         Vector3 centre;
         Quaternion turn;
         w->GetWorldPose(centre, turn);
-        run.maxWheelY = std::max(run.maxWheelY, centre.y);
+        run.maxWheelY = std::max(run.maxWheelY, centre.y - w->radius);
       }
       if (i >= 250) run.endKmh = std::max(run.endKmh, body->Velocity().Magnitude() * 3.6f);
-      if (i >= 440) {
+      // On its wheels once 12 m clear of the wall (or at the end): driven on further, a car reaches
+      // the kerbs and the barrier on the far side of the track.
+      if (clearStep < 0 && (touchStep >= 0 && touchLateral - Lateral(*o) > 12.0f)) clearStep = i;
+      if ((clearStep >= 0 && i >= clearStep && i < clearStep + 10) || (clearStep < 0 && i >= 440)) {
         int grounded = 0;
         for (auto* w : wheels) grounded += w->IsGrounded() ? 1 : 0;
         run.endGrounded = std::max(run.endGrounded, grounded);

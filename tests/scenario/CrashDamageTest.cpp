@@ -90,6 +90,7 @@ TEST_P(BarrierCrash, DentsTheNoseAndRepairPutsItBack) {
   ASSERT_NE(car, nullptr);
   ASSERT_NE(damage, nullptr);
   ASSERT_TRUE(damage->IsInited());
+  car->IsPlayerVehicle = true;  // only the player's crashes earn score
   engine::RigidBody* rb = car->RB();
 
   // Square on to the barrier, the nose 2.5 m from it, already at speed.

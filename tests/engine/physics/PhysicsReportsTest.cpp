@@ -241,20 +241,19 @@ class EnterOrder : public engine::Component {
 class Placeholder : public engine::Object {};
 
 // Reports follow the order the objects were made in, not the registry slots they happen to hold: a
-// scene loaded after another one gets the freed slots back in the order they were let go, and a
+// scene loaded after another one gets freed slots back below the ones still held, and a
 // damage controller hit by two cars in one step must see them the same way on every run.
 TEST_F(PhysicsReports, ReportsFollowTheOrderObjectsWereMadeWhateverSlotsTheyHold) {
-  {
-    // Freed first to last, handed out last to first: what is made next gets falling slot indices.
-    std::vector<std::unique_ptr<Placeholder>> freed;
-    for (int i = 0; i < 64; ++i) freed.push_back(std::make_unique<Placeholder>());
-    for (auto& p : freed) p.reset();
-  }
+  // Slots held below the first box and let go before the second is made: the second takes one of
+  // them, a lower index than the first's.
+  std::vector<std::unique_ptr<Placeholder>> held;
+  for (int i = 0; i < 64; ++i) held.push_back(std::make_unique<Placeholder>());
   engine::SceneObject* floor = CreateFloor(0.0f);
   auto* order = floor->AddComponent<EnterOrder>();
   engine::SceneObject* first = CreateBox({-3, 1.0f, 0}, Vector3::One(), 1.0f, "First");
+  held.clear();
   engine::SceneObject* second = CreateBox({3, 1.0f, 0}, Vector3::One(), 1.0f, "Second");
-  ASSERT_GT(first->Id().index, second->Id().index) << "the slots did not come back reversed";
+  ASSERT_GT(first->Id().index, second->Id().index) << "the second box did not get a lower slot";
   Simulate(1.0f);
   EXPECT_EQ(order->names, (std::vector<std::string>{"First", "Second"}));
 }

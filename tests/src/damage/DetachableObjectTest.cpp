@@ -7,6 +7,7 @@
 #include "damage/DamageableObject.h"
 #include "damage/DetachableObject.h"
 #include "damage/ICollisionDamageReceiver.h"
+#include "engine/assets/LayerTable.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "support/EventWatcher.h"
@@ -366,11 +367,17 @@ TEST_F(DetachableObjectTest, RestoringPutsADetachedPanelBackOnItsHinge) {
     p.Owner().SetLocalRotation(Quaternion::Euler(3, 0, 0));  // fitted slightly tilted
   });
   const Quaternion fitted = bonnet->LocalRotation();
+  const int fittedLayer = bonnet->Layer();
   panel->SetDamageForce(10);
   EXPECT_FALSE(bonnetCollider->Enabled());  // off while it hangs
   DriveAt({0, 0, 0}, 0.1f);
   panel->BreakOff();
   EXPECT_TRUE(hiddenCollider->Enabled());  // all on once off the car
+  // Off the car it is debris, which cars pass through (settings/physics.json).
+  const int debris = engine::LayerTable::Global().NameToLayer("Debris");
+  ASSERT_GE(debris, 0);
+  EXPECT_EQ(bonnet->Layer(), debris);
+  EXPECT_EQ(hiddenCollider->Owner().Layer(), debris);
   ctx.Step(20);
   ASSERT_GT((bonnet->Position() - car.root->TransformPoint(panel->InitialPos())).Magnitude(), 0.1f);
 
@@ -382,6 +389,7 @@ TEST_F(DetachableObjectTest, RestoringPutsADetachedPanelBackOnItsHinge) {
   EXPECT_EQ(panel->DetachTimer, 0);
   EXPECT_EQ(panel->LooseHealth, 10);
   EXPECT_EQ(bonnet->Parent(), car.root);
+  EXPECT_EQ(bonnet->Layer(), fittedLayer);
   EXPECT_EQ(bonnet->LocalPosition(), panel->InitialPos());
   EXPECT_EQ(bonnet->LocalRotation(), fitted);
   EXPECT_EQ(bonnet->GetComponent<engine::RigidBody>(), nullptr);
