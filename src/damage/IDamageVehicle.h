@@ -14,7 +14,7 @@ class IDamageVehicle {
  public:
   virtual bool DamageIsLocalVehicle() const = 0;   // simulated on this device
   virtual bool DamageIsPlayerVehicle() const = 0;  // the player drives it: its crashes earn score
-  virtual float DamageCurrentSpeed() const = 0;   // m/s
+  virtual float DamageCurrentSpeed() const = 0;    // m/s
   // 0 below 1 m/s, 1 moving forwards, -1 moving backwards.
   virtual int DamageVehicleDirection() const = 0;
   // A driveable car (or bike), as opposed to a trailer: windows look for the nearest one.
