@@ -110,7 +110,7 @@ void RaceAIControl::UpdateMainHits() {
   for (int i = 0; i < 3; ++i) {
     const engine::Vector3 origin = self.TransformPoint(MainHitPoints[i]);
     const engine::Vector3 local =
-        engine::Vector3(-MainHitPoints[i].x * OffsetForMainHitDirections(), 0, ObstacleHitDistance())
+        engine::Vector3{-MainHitPoints[i].x * OffsetForMainHitDirections(), 0, ObstacleHitDistance()}
             .Normalized();
     const engine::Vector3 direction = self.TransformDirection(local);
     const float length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;
