@@ -51,10 +51,7 @@ void RaceAIControl::ForwardMove() {
   CarController* car = Car();
   if (!path || !car) return;
   const float speed = car->CurrentSpeed();
-  TargetPoint =
-      path->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() + SpeedFactorToTargetPoint() * speed);
-  TurnPredictionPoint = path->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
-                                            SpeedFactorToTurnPrediction() * speed);
+  LookAhead(*path, speed, TargetPoint, TurnPredictionPoint);
 
   float s = SpeedFromLookAngle(LookAngle(TurnPredictionPoint.Position), SpeedLimit);
   if (const engine::RigidBody* ahead = AheadRB.Get()) {
