@@ -69,7 +69,8 @@ void PerlinNoise(const float* xs, const float* ys, float* out, size_t count) {
     std::copy(xs + start, xs + start + m, x);
     std::copy(ys + start, ys + start + m, y);
     int plain = 1;  // finite and inside one period: no folding
-    for (size_t i = 0; i < kBlock; ++i) plain &= (std::fabs(x[i]) < 256.0f) & (std::fabs(y[i]) < 256.0f);
+    for (size_t i = 0; i < kBlock; ++i)
+      plain &= static_cast<int>(std::fabs(x[i]) < 256.0f) & static_cast<int>(std::fabs(y[i]) < 256.0f);
     if (!plain) {
       for (size_t i = 0; i < m; ++i) out[start + i] = PerlinNoise(x[i], y[i]);
       continue;

@@ -40,10 +40,7 @@ void DriftAIControl::ForwardMove() {
   CarController* car = Car();
   if (!path || !car) return;
   const float speed = car->CurrentSpeed();
-  TargetPoint =
-      path->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() + SpeedFactorToTargetPoint() * speed);
-  TurnPredictionPoint = path->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
-                                            SpeedFactorToTurnPrediction() * speed);
+  LookAhead(*path, speed, TargetPoint, TurnPredictionPoint);
   TargetPointResult = (TargetPoint.Position + TurnPredictionPoint.Position) * 0.5f;
 
   const float alpha = LookAngle(TargetPointResult);

@@ -126,4 +126,12 @@ void PositioningAIControl::ResetCar(bool ontoPath) {
   }
 }
 
+void PositioningAIControl::LookAhead(Zavrin::AIPath& path, float speed, RoutePoint& target,
+                                     RoutePoint& turn) const {
+  target =
+      path.GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() + SpeedFactorToTargetPoint() * speed);
+  turn =
+      path.GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() + SpeedFactorToTurnPrediction() * speed);
+}
+
 }  // namespace Zavrin

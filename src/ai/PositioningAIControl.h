@@ -42,6 +42,8 @@ class PositioningAIControl : public BaseAIControl {
   bool StartPositioning();
   // The open path's end: parked with the hand brake. True when the driver is there.
   bool StopAtTheEnd();
+  // The aim point and the turn-prediction point ahead of the driver's place, farther at speed.
+  void LookAhead(Zavrin::AIPath& path, float speed, RoutePoint& target, RoutePoint& turn) const;
 
  private:
   float progressDistance_ = 0;

@@ -75,7 +75,7 @@ void PursuitAIControl::UpdateHit() {
   LastHitTime = now;
   const float distance = toTarget.Magnitude();
   const engine::Vector3 dir = distance < 1e-5f ? engine::Vector3::Zero() : toTarget / distance;
-  const engine::Vector3 origin = self + dir * StartHitPointDistance + engine::Vector3(0, HitPointHeight(), 0);
+  const engine::Vector3 origin = self + dir * StartHitPointDistance + engine::Vector3{0, HitPointHeight(), 0};
   Hit = engine::RaycastHit{};
   engine::PhysicsWorld* world = engine::PhysicsWorld::Find(GetScene());
   const CarController* car = Car();

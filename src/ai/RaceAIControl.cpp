@@ -51,10 +51,7 @@ void RaceAIControl::ForwardMove() {
   CarController* car = Car();
   if (!path || !car) return;
   const float speed = car->CurrentSpeed();
-  TargetPoint =
-      path->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() + SpeedFactorToTargetPoint() * speed);
-  TurnPredictionPoint = path->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
-                                            SpeedFactorToTurnPrediction() * speed);
+  LookAhead(*path, speed, TargetPoint, TurnPredictionPoint);
 
   float s = SpeedFromLookAngle(LookAngle(TurnPredictionPoint.Position), SpeedLimit);
   if (const engine::RigidBody* ahead = AheadRB.Get()) {
@@ -110,7 +107,7 @@ void RaceAIControl::UpdateMainHits() {
   for (int i = 0; i < 3; ++i) {
     const engine::Vector3 origin = self.TransformPoint(MainHitPoints[i]);
     const engine::Vector3 local =
-        engine::Vector3(-MainHitPoints[i].x * OffsetForMainHitDirections(), 0, ObstacleHitDistance())
+        engine::Vector3{-MainHitPoints[i].x * OffsetForMainHitDirections(), 0, ObstacleHitDistance()}
             .Normalized();
     const engine::Vector3 direction = self.TransformDirection(local);
     const float length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;

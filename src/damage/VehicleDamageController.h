@@ -99,6 +99,7 @@ class VehicleDamageController : public engine::Component, public ICollisionDamag
  private:
   void CheckDamageQueue();
   void ForceRestoreCar();
+  void SetUndamagedMeshes();
   engine::Task SmoothRestoreCar();
   engine::Task LiftAndStraighten();
   bool IgnoredByNode(const engine::SceneObject& node) const;

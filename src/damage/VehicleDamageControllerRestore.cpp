@@ -24,13 +24,8 @@ void VehicleDamageController::RestoreCar() {
   ActionExtentions::SafeInvoke(OnRestoreAction);
 }
 
-void VehicleDamageController::ForceRestoreCar() {
-  engine::RigidBody* rb = RB();
-  if (MoveCarWhileRestoring && rb) {
-    const Quaternion upright = HeadingOnly();
-    rb->MovePosition(rb->Position() + Vector3::Up());
-    rb->MoveRotation(upright);
-  }
+// Every dented mesh back to its undamaged vertices, bit for bit, and its collider with it.
+void VehicleDamageController::SetUndamagedMeshes() {
   for (DamageMeshData& record : DamageableMeshes) {
     engine::Mesh* mesh = record.Mesh.Get();
     if (!mesh) continue;
@@ -44,6 +39,16 @@ void VehicleDamageController::ForceRestoreCar() {
       collider->sharedMesh = mesh;
     }
   }
+}
+
+void VehicleDamageController::ForceRestoreCar() {
+  engine::RigidBody* rb = RB();
+  if (MoveCarWhileRestoring && rb) {
+    const Quaternion upright = HeadingOnly();
+    rb->MovePosition(rb->Position() + Vector3::Up());
+    rb->MoveRotation(upright);
+  }
+  SetUndamagedMeshes();
   for (const auto& ref : DetachableObjects)
     if (DetachableObject* panel = ref.Get()) panel->RestoreObject();
   for (DamageableObjectData& entry : DamageableObjects) {
@@ -97,19 +102,7 @@ engine::Task VehicleDamageController::SmoothRestoreCar() {
     co_await engine::NextFrame{};
   } while (t < 1);
 
-  for (DamageMeshData& record : DamageableMeshes) {
-    engine::Mesh* mesh = record.Mesh.Get();
-    if (!mesh) continue;
-    std::copy(record.InitialVerts.begin(), record.InitialVerts.end(), record.Verts.begin());
-    mesh->SetVertices(record.Verts);
-    if (CalculateNormals) mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
-    record.Damaged = false;
-    if (engine::MeshCollider* collider = record.DeformCollider.Get()) {
-      collider->sharedMesh = nullptr;
-      collider->sharedMesh = mesh;
-    }
-  }
+  SetUndamagedMeshes();
   for (DamageableObjectData& entry : DamageableObjects) {
     entry.Damage = 0;
     if (DamageableObject* part = entry.DamageableObject.Get()) part->RestoreObject();

@@ -104,7 +104,7 @@ TEST_F(DetachableObjectTest, StartsFixedWithWhatItFoundAroundIt) {
   EXPECT_EQ(panel->VehicleDamageController.Get(), receiver);
   EXPECT_EQ(panel->Vehicle.Get(), car.vehicle);
   EXPECT_EQ(panel->InitialParent.Get(), car.root);
-  EXPECT_EQ(panel->InitialPos(), Vector3(0, 0.75f, 1.6f));
+  EXPECT_EQ(panel->InitialPos(), (Vector3{0, 0.75f, 1.6f}));
   ASSERT_EQ(panel->DestroyableChilds.size(), 1u);
   EXPECT_EQ(panel->DestroyableChilds[0].Get(), lamp);
   // Both colliders, the switched-off one too, with the state they started in.
@@ -225,7 +225,7 @@ TEST_F(DetachableObjectTest, ALoosePanelSwingsOnItsHingeWithinItsLimits) {
     EXPECT_LT(Quaternion::Angle(bonnet->Rotation(), swung), 2.5f);
     // Still on its hinge line at the bonnet's rear edge.
     const Vector3 edge = bonnet->TransformPoint({0, 0, -0.5f});
-    EXPECT_LT((edge - car.root->TransformPoint(panel->InitialPos() + Vector3(0, 0, -0.5f))).Magnitude(),
+    EXPECT_LT((edge - car.root->TransformPoint(panel->InitialPos() + Vector3{0, 0, -0.5f})).Magnitude(),
               0.01f);
   }
 }

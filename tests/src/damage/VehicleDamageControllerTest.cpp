@@ -522,12 +522,12 @@ TEST_F(VehicleDamageSetup, DebugLogAndContactRing) {
   EXPECT_TRUE(ctx.log.Contains("relativeVelocity 5"));
   damage->OnCollision(Report({0, 0, -0.5f}, {0, 0, 7000}, {0, 0.5f, 2}, {0, 0, -1}), true);
   EXPECT_TRUE(ctx.log.Contains("impuls 7"));
-  EXPECT_EQ(damage->DebugContacts()[0].force, Vector3(0, 0, -5));
+  EXPECT_EQ(damage->DebugContacts()[0].force, (Vector3{0, 0, -5}));
   EXPECT_NEAR(damage->DebugContacts()[1].force.z, -7, 1e-5f) << "turned into the body";
   EXPECT_NEAR(damage->DebugContacts()[1].normal.z, -1, 1e-6f);
   for (int i = 0; i < Zavrin::VehicleDamageController::kDebugContacts; ++i)
     damage->OnCollision(Report({0, 0, -3}, {}, {0, 0.5f, 2}, {0, 0, -1}), false);
-  EXPECT_EQ(damage->DebugContacts()[1].force, Vector3(0, 0, -3)) << "the ring wrapped round";
+  EXPECT_EQ(damage->DebugContacts()[1].force, (Vector3{0, 0, -3})) << "the ring wrapped round";
 }
 
 // CopySettings takes the tuning and a copy of the restore curve's keys, nothing else.

@@ -50,7 +50,7 @@ TEST_F(VehicleRestoration, ImmediateRestorationDoesEverythingWithinTheCall) {
   EXPECT_EQ(wheel->Health, 100);
   EXPECT_EQ(wheelObject->LocalPosition(), wheel->InitialPos);
   EXPECT_EQ(rb->mass, 1000);
-  EXPECT_EQ(rb->Velocity(), Vector3(2, 0, 0)) << "this mode leaves the velocities alone";
+  EXPECT_EQ(rb->Velocity(), (Vector3{2, 0, 0})) << "this mode leaves the velocities alone";
   EXPECT_FALSE(rb->isKinematic);
 }
 
