@@ -70,6 +70,8 @@ bool TrailerController::CreateJoint() {
   joint->connectedAnchor = hitch->LocalPosition();
   joint->anchor = ours->LocalPosition();
   joint->axis = JointConfig.Axis;
+  // The joint's second axis runs along the drawbar: the limited axis is the reach the slack is in.
+  joint->secondaryAxis = engine::Vector3::Forward();
   joint->xMotion = JointConfig.XMotion;
   joint->yMotion = JointConfig.YMotion;
   joint->zMotion = JointConfig.ZMotion;
