@@ -22,6 +22,9 @@ Json Renderer(const std::string& mesh, const std::vector<std::string>& m, bool c
   return T::Renderer(mesh, m, castShadows);
 }
 
+constexpr float kHitchHeight = 0.45f;
+constexpr float kHitchBehindTail = 0.1f;
+
 const char* kWheelNames[4] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
 
 }  // namespace
@@ -51,6 +54,8 @@ Json CarTemplate::Template() const {
   car["COM"] = Ref("com");
   car["BaseViews"] = Json::array({Json{{"ref", "body"}, {"component", "MeshRenderer"}}});
   car["FirstPersonCameraPos"] = Ref("eye");
+  car["TrailerConnectorMask"] = Json::array({"TrailerConnector"});
+  car["TrailerConnectorPosition"] = Ref("hitch");
   DesignerValues::Merge(car, values_.carController);
   components.push_back(Component("CarController", car));
   root["components"] = components;
@@ -58,6 +63,9 @@ Json CarTemplate::Template() const {
   Json children = Json::array();
   children.push_back(Object("COM", "com", model_.CentreOfMass()));
   children.push_back(Object("First Person Camera", "eye", model_.EyePoint()));
+  // The tow ball just behind the tail, at the height of the trailers' coupling heads.
+  children.push_back(
+      Object("TrailerConnectorPosition", "hitch", {0, kHitchHeight, p.RearZ() - kHitchBehindTail}));
   for (const CarPart& part : model_.Parts()) {
     if (part.kind == PartKind::Collision || part.kind == PartKind::Wheel || part.kind == PartKind::Hub)
       continue;
