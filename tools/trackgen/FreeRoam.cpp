@@ -185,6 +185,9 @@ GeneratedTrack FreeRoam::Generate() {
   for (int k = 0; k < 4; ++k)
     objects.push_back(
         SceneParts::Respawn("Start " + std::to_string(k + 1), {-6.0f + 4.0f * k, 0.15f, -2}, 0));
+  // The motorbike waits beside the starts: the next-car key reaches it like the cars.
+  objects.push_back(
+      SceneParts::Instance("Motorbike", "templates/bikes/Motorbike.json", "", {9, 0.12f, -2}, 0));
   objects.push_back(SceneParts::Camera({-25, 30, -110}, {10, 0, -20}));
 
   out.scene = Json{{"format", 1}, {"objects", std::move(objects)}};
