@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/SceneObject.h"
 #include "scenario/PathDriver.h"
 #include "support/EventWatcher.h"
 #include "support/ShippedContent.h"
 #include "support/VehicleFixture.h"
+#include "tools/CarTestBench.h"
 #include "vehicles/BikeController.h"
 
 namespace {
@@ -121,6 +123,25 @@ TEST_F(FreeRoamBike, RiddenIntoAWallItCrashes) {
   EXPECT_TRUE(bike->BlockControl());
   ctx.Simulate(2);  // whatever follows, it crashed once
   EXPECT_EQ(crashes.Count(), 1u);
+}
+
+// The bike on the car test bench like the cars: it sprints and stops as a sports bike should,
+// upright through every run.
+TEST(MotorbikeBench, FiguresOfASportsBikeAndNoRunCutShort) {
+  engine::RegisterEngineTypes();
+  Zavrin::RegisterGameTypes();
+  Zavrin::TemplateCarCourse course(std::string(ZAVRIN_SOURCE_DIR) + "/assets",
+                                   "templates/bikes/Motorbike.json");
+  Zavrin::CarTestBench bench(course);
+  Zavrin::CarBenchFigures f;
+  ASSERT_TRUE(bench.Run(f));
+  EXPECT_GT(f.zeroTo100, 4.0f);
+  EXPECT_LT(f.zeroTo100, 7.0f);
+  EXPECT_GT(f.topSpeedKmh, 200.0f);
+  EXPECT_LT(f.topSpeedKmh, 260.0f);
+  EXPECT_LT(f.brakingDistance, 100.0f);  // NaN, a run that tipped over, fails too
+  EXPECT_EQ(f.shifts.size(), 6u);
+  for (const std::string& note : f.notes) ADD_FAILURE() << note;
 }
 
 }  // namespace
