@@ -572,9 +572,11 @@ void CarController::TryConnectDisconnectTrailer() {
   if (connected) {
     connected->ConnectVehicle(nullptr);
     connectedTrailer_ = {};
+    engine::log::Info("[{}] uncoupled {}", Owner().Name(), connected->Owner().Name());
   } else {
     connectedTrailer_ = nearest;
     nearest->ConnectVehicle(this);
+    engine::log::Info("[{}] coupled {}", Owner().Name(), nearest->Owner().Name());
   }
   ActionExtentions::SafeInvoke(OnConnectTrailer);
 }

@@ -1,13 +1,12 @@
-// The free-roam map's parked trailer, headless with real physics, as a player would use it: a pickup
-// backs up to it, couples it, tows it round a 35 m circle at 50 km/h and back onto the straight,
-// brakes with it, uncouples and drives away, leaving it standing on its leg.
+// The free-roam map's parked trailer, headless with real physics, as a player would use it: the
+// player's pickup backs up to it, couples it, tows it round a 35 m circle at 50 km/h and back onto the
+// straight, brakes with it, uncouples and drives away, leaving it standing on its leg.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "engine/assets/Template.h"
 #include "engine/core/SceneObject.h"
 #include "scenario/PathDriver.h"
 #include "support/EventWatcher.h"
@@ -51,23 +50,18 @@ TEST(FreeRoamTrailer, BackedUpCoupledTowedRoundACircleBrakedUncoupledAndLeftOnIt
   EXPECT_EQ(leg.LocalPosition(), trailer->DisconnectedSupportPosition);
   for (const auto& w : trailer->Wheels) EXPECT_FLOAT_EQ(w->CurrentBrakeTorque, w->MaxBrakeTorque);
 
-  // A pickup facing away from the trailer, its hitch 2.5 m from the coupling head.
-  engine::Template* pickup = shipped.store.Load<engine::Template>("templates/cars/Pickup.json");
-  ASSERT_NE(pickup, nullptr);
+  // The player's pickup parked facing away from the trailer, its tow ball 1.3 m from the coupling
+  // head; a script drives it instead of the player.
   const Vector3 head = trailer->TrailerConnectorPosition->Position();
   const Vector3 ahead = spot->Forward();
-  ctx.runtime.BeginConstruction();
-  engine::SceneObject* o =
-      engine::Instantiate(*pickup, Vector3{head.x, 0.1f, head.z} + ahead * 6.5f, spot->Rotation());
+  engine::SceneObject* o = ctx.Scene().Find("Player Car");
+  ASSERT_NE(o, nullptr);
   auto* car = o->GetComponent<Zavrin::CarController>();
   ASSERT_NE(car, nullptr);
   auto* control = o->AddComponent<test::ScriptedCarControl>();
   car->SetCarControl(control);
-  ctx.runtime.EndConstruction();
   ASSERT_NE(car->TrailerConnectorPosition.Get(), nullptr);
   test::EventWatcher<> coupling(car->OnConnectTrailer);
-  car->StartEngine();
-  ctx.Simulate(1);
   ASSERT_TRUE(car->EngineIsOn());
   ASSERT_FALSE(car->CanConnectTrailer());
 

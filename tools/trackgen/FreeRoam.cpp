@@ -16,6 +16,9 @@ constexpr const char* kLayerMaterial[4] = {"materials/Sand.json", "materials/Dir
                                            "materials/tracks/Desert.json", "materials/Ground.json"};
 constexpr const char* kConcrete = "materials/Concrete.json";
 
+// Facing east into open ground, with a 35 m circle's room to the north for towing.
+const Vector3 kTrailerSpot{50, 0.1f, -72};
+
 double Smooth(double t) {
   t = std::clamp(t, 0.0, 1.0);
   return t * t * (3 - 2 * t);
@@ -172,7 +175,7 @@ GeneratedTrack FreeRoam::Generate() {
   {
     // The parked trailer stands on its wheels and support leg under the spot.
     // Facing east into open ground: a car couples it and tows it round a 35 m circle to the north.
-    Json spot = SceneParts::Object("TrailerSpot", {50, 0.1f, -72});
+    Json spot = SceneParts::Object("TrailerSpot", kTrailerSpot);
     spot["rotation"] = Json::array({0, 90, 0});
     spot["children"] = Json::array({SceneParts::Instance(
         "Parked Trailer", "templates/trailers/BoxTrailer.json", "", Vector3::Zero(), 0)});
@@ -185,10 +188,23 @@ GeneratedTrack FreeRoam::Generate() {
   for (int k = 0; k < 4; ++k)
     objects.push_back(
         SceneParts::Respawn("Start " + std::to_string(k + 1), {-6.0f + 4.0f * k, 0.15f, -2}, 0));
+  // The game: the controller binds the player to the first car of the scene, a pickup parked just
+  // ahead of the trailer with its tow ball 1.3 m from the coupling head: back up a metre, couple (T)
+  // and tow. N goes on to the motorbike.
+  objects.push_back(SceneParts::Instance("Help Text", "templates/HelpText.json", "help", Vector3::Zero(), 0));
+  {
+    Json game = SceneParts::Object("Game Controller", Vector3::Zero());
+    game["components"] = Json::array({SceneParts::Component(
+        "GameController",
+        {{"TimeScaleText", {{"ref", "help"}, {"path", "Time Scale"}, {"component", "Text"}}}})});
+    objects.push_back(std::move(game));
+  }
+  objects.push_back(SceneParts::Instance("Player Car", "templates/cars/Pickup.json", "",
+                                         {kTrailerSpot.x + 6.7f, 0.05f, kTrailerSpot.z}, 90));
   // The motorbike waits beside the starts: the next-car key reaches it like the cars.
   objects.push_back(
       SceneParts::Instance("Motorbike", "templates/bikes/Motorbike.json", "", {9, 0.12f, -2}, 0));
-  objects.push_back(SceneParts::Camera({-25, 30, -110}, {10, 0, -20}));
+  // No camera of its own: the player's camera rig makes one, as on the race track.
 
   out.scene = Json{{"format", 1}, {"objects", std::move(objects)}};
   out.comment =

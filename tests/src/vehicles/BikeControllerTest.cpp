@@ -241,41 +241,45 @@ TEST_F(BikeTest, AHardVelocityChangeCrashesTheBikeOnceAndTheResetGivesItBack) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.change);
     Floating();
-    test::EventWatcher<> crashes(bike->OnCrashAction);
-    control->pitch = 1;
-    body->SetVelocity({0, 0, 5});
-    ctx.Step(2);
-    body->SetVelocity({r.change, 0, 5});
-    ctx.Step();
-    EXPECT_EQ(bike->InCrash(), r.crash);
-    EXPECT_EQ(bike->BlockControl(), r.crash);
-    ctx.Step(5);
-    EXPECT_EQ(crashes.Count(), r.crash ? 1u : 0u);
-    if (r.crash) {
-      // Crashed: the centre of mass is back at COM whatever the pitch, no balance help.
-      EXPECT_NEAR(Vector3::Distance(CentreOfMass(), kCom), 0, 1e-5f);
-      bike->ResetVehicle();
-      EXPECT_FALSE(bike->InCrash());
-      EXPECT_FALSE(bike->BlockControl());
-      EXPECT_EQ(bike->PrevVelocity, Vector3::Zero());
-    }
+    {
+      test::EventWatcher<> crashes(bike->OnCrashAction);
+      control->pitch = 1;
+      body->SetVelocity({0, 0, 5});
+      ctx.Step(2);
+      body->SetVelocity({r.change, 0, 5});
+      ctx.Step();
+      EXPECT_EQ(bike->InCrash(), r.crash);
+      EXPECT_EQ(bike->BlockControl(), r.crash);
+      ctx.Step(5);
+      EXPECT_EQ(crashes.Count(), r.crash ? 1u : 0u);
+      if (r.crash) {
+        // Crashed: the centre of mass is back at COM whatever the pitch, no balance help.
+        EXPECT_NEAR(Vector3::Distance(CentreOfMass(), kCom), 0, 1e-5f);
+        bike->ResetVehicle();
+        EXPECT_FALSE(bike->InCrash());
+        EXPECT_FALSE(bike->BlockControl());
+        EXPECT_EQ(bike->PrevVelocity, Vector3::Zero());
+      }
+    }  // the watcher lets go before the bike goes
     ctx.runtime.DestroyImmediate(&bike->Owner());
   }
 }
 
 TEST_F(BikeTest, RollingBackTooFastCrashesOnTheGroundButNotInTheAir) {
   OnFloor();
-  test::EventWatcher<> crashes(bike->OnCrashAction);
-  // 5 m/s back is allowed (and builds up in small steps, no jolt).
-  for (float v = -1; v >= -5; v -= 1) {
-    body->SetVelocity({0, 0, v});
+  {
+    test::EventWatcher<> crashes(bike->OnCrashAction);
+    // 5 m/s back is allowed (and builds up in small steps, no jolt).
+    for (float v = -1; v >= -5; v -= 1) {
+      body->SetVelocity({0, 0, v});
+      ctx.Step();
+    }
+    EXPECT_FALSE(bike->InCrash());
+    body->SetVelocity({0, 0, -6});
     ctx.Step();
+    EXPECT_TRUE(bike->InCrash());
+    EXPECT_EQ(crashes.Count(), 1u);
   }
-  EXPECT_FALSE(bike->InCrash());
-  body->SetVelocity({0, 0, -6});
-  ctx.Step();
-  EXPECT_TRUE(bike->InCrash());
-  EXPECT_EQ(crashes.Count(), 1u);
 
   ctx.runtime.DestroyImmediate(&bike->Owner());
   Floating();

@@ -300,11 +300,13 @@ TEST_F(TrailerTest, WhatGoesAwayWhileCoupledLeavesNothingTiedToIt) {
     ctx.Simulate(0.5);
     Couple();
     ctx.Simulate(0.5);
-    test::EventWatcher<> connected(car->OnConnectTrailer);
-    ctx.runtime.Destroy(&trailer->Owner());
-    ctx.Simulate(0.5);
-    EXPECT_TRUE(ctx.log.Contains("[car] the coupled trailer is gone: towing nothing"));
-    EXPECT_EQ(connected.Count(), 1u);
+    {
+      test::EventWatcher<> connected(car->OnConnectTrailer);
+      ctx.runtime.Destroy(&trailer->Owner());
+      ctx.Simulate(0.5);
+      EXPECT_TRUE(ctx.log.Contains("[car] the coupled trailer is gone: towing nothing"));
+      EXPECT_EQ(connected.Count(), 1u);
+    }
     EXPECT_TRUE(car->ConnectedTrailer().Id().IsNone());
     EXPECT_FALSE(car->CanConnectTrailer());
     ctx.runtime.DestroyImmediate(&car->Owner());
