@@ -63,6 +63,12 @@ Json CarTemplate::Template() const {
   Json children = Json::array();
   children.push_back(Object("COM", "com", model_.CentreOfMass()));
   children.push_back(Object("First Person Camera", "eye", model_.EyePoint()));
+  if (p.spoiler && !values_.aerodynamicForce.empty()) {
+    // The wing's downforce and the car's air resistance act where the wing is.
+    Json spoiler = Object("Spoiler", "", {0, p.height - 0.03f, p.roofRear - 0.1f});
+    spoiler["components"] = Json::array({Component("AerodynamicForce", values_.aerodynamicForce)});
+    children.push_back(spoiler);
+  }
   // The tow ball just behind the tail, at the height of the trailers' coupling heads.
   children.push_back(
       Object("TrailerConnectorPosition", "hitch", {0, kHitchHeight, p.RearZ() - kHitchBehindTail}));

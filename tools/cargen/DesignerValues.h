@@ -2,8 +2,8 @@
 // The designer-set values of a car (mass, engine, gearbox, steering, brakes, grip, suspension): the
 // test car's values as defaults, with a car's tuning file merged over them. A tuning file is a JSON
 // object keyed by component: {"RigidBody": {...}, "CarController": {...}, "FrontWheels": {"Wheel":
-// {...}, "WheelCollider": {...}}, "RearWheels": {...}}; objects merge key by key, any other value
-// replaces what was there.
+// {...}, "WheelCollider": {...}}, "RearWheels": {...}, "AerodynamicForce": {...}}; objects merge key
+// by key, any other value replaces what was there.
 #include <string>
 
 #include "engine/assets/ContentJson.h"
@@ -16,6 +16,8 @@ class DesignerValues {
   engine::Json carController = engine::Json::object();  // without the scene references
   engine::Json frontWheel = engine::Json::object(), frontCollider = engine::Json::object();
   engine::Json rearWheel = engine::Json::object(), rearCollider = engine::Json::object();
+  // The spoiler's downforce and air resistance; empty for a car without one.
+  engine::Json aerodynamicForce = engine::Json::object();
 
   // From a car template (TestCar.json): the root's RigidBody and CarController fields, and the
   // Wheel and WheelCollider fields of its "Wheel FL" and "Wheel RL"; references are left out.
