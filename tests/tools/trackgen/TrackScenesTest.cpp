@@ -121,8 +121,9 @@ TEST(TrackScenes, LoadCleanlyWithCameraGroundDetectionStartsAndClosedPathsOnTheR
     EXPECT_EQ(s.ctx.log.ErrorCount(), 0)
         << (s.ctx.log.Records().empty() ? "" : s.ctx.log.Records()[0].message);
     engine::SceneObject* camera = s.ctx.Scene().Find("Main Camera");
-    if (c.name == std::string("RaceTrack")) {
-      // The playable circuit: the player's rig brings the camera, so the scene must not hold one.
+    if (c.name == std::string("RaceTrack") || c.name == std::string("FreeRoam")) {
+      // The playable circuit and free roam: the player's rig brings the camera, so the scene must not
+      // hold one.
       EXPECT_EQ(camera, nullptr);
       EXPECT_NE(s.ctx.runtime.FindObjectOfType<Zavrin::GameController>(), nullptr);
       EXPECT_NE(s.ctx.runtime.FindObjectOfType<Zavrin::GameController>()->PlayerCar1(), nullptr);
