@@ -12,6 +12,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/HeadlessRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMeshes.h"
 #include "support/EventWatcher.h"
@@ -302,6 +304,47 @@ TEST_F(BikeTest, ABikeWithoutItsForksOrAWheelIsNamedAndStillRuns) {
   EXPECT_TRUE(ctx.log.Contains("[bike] BikeController needs its front and rear wheel"));
   ctx.Simulate(1);  // no balance help: it may fall, but nothing breaks
   EXPECT_FALSE(bike->InCrash());
+}
+
+TEST_F(BikeTest, InViewTheHandlebarSteersTheForkMeetsTheWheelAndTheWheelsOnlySpin) {
+  engine::HeadlessRenderer renderer;
+  ctx.runtime.AddSystem(&renderer);
+  engine::SceneObject* eye = ctx.Create("camera");
+  eye->SetTag("MainCamera");
+  eye->SetPositionAndRotation({4, 1.5f, 0}, Quaternion::LookRotation({-4, -1, 0}));
+  eye->AddComponent<engine::Camera>();
+  OnFloor();
+  // The front suspension moved 5 cm up its object: the front wheel rests 5 cm off the origin.
+  bike->FrontWheel()->WheelCollider()->center.y += 0.05f;
+  bike->StartEngine();
+  bike->SetCurrentGear(1);
+  bike->Steer.EnableSteerLimit = false;
+  bike->Steer.SteerChangeSpeedToVelocity = engine::AnimationCurve::Constant(0, 180, 100);
+  bike->Steer.SteerChangeSpeedFromVelocity = engine::AnimationCurve::Constant(0, 180, 100);
+  control->horizontal = 1;  // full lock at a crawl
+  control->acceleration = 0.3f;
+  ctx.Simulate(1);
+  ASSERT_TRUE(bike->VehicleIsVisible());
+  ASSERT_GT(std::fabs(bike->CurrentSteerAngle), 5);
+  const Quaternion bar =
+      bike->HandlebarAwakeRotation * Quaternion::AngleAxis(bike->CurrentSteerAngle, Vector3::Up());
+  EXPECT_LT(Quaternion::Angle(bike->Handlebar->LocalRotation(), bar), 0.01f);
+  for (const auto& w : bike->Wheels) {
+    const engine::SceneObject& view = *w->WheelView.Get();
+    EXPECT_EQ(view.LocalPosition(), Vector3::Zero()) << "a bike wheel's view is not moved";
+    const Vector3 axle = view.LocalRotation() * Vector3::Right();
+    EXPECT_GT(axle.x, 0.9999f) << "a bike wheel's view only spins about its axle";
+  }
+  EXPECT_NE(bike->RearWheel()->WheelView->LocalRotation(), Quaternion::Identity()) << "the driven wheel spun";
+  // Standing still: the fork has followed the front wheel's pose in the wheel's own frame.
+  control->acceleration = 0;
+  control->brakeReverse = 1;
+  ctx.Simulate(1.5);
+  const Zavrin::Wheel* front = bike->FrontWheel();
+  const Vector3 q = front->Owner().InverseTransformPoint(front->Position);
+  EXPECT_NEAR(std::fabs(q.y), 0.05f, 0.01f) << "the wheel sits off its object's origin";
+  EXPECT_LT(Vector3::Distance(bike->FrontFork->LocalPosition(), bike->FrontForkAwakePosition + q), 0.002f);
+  ctx.runtime.RemoveSystem(&renderer);
 }
 
 TEST_F(BikeTest, AMissingSwingArmPivotIsMadeAroundTheArm) {
