@@ -1,4 +1,4 @@
-// The small helpers designers put on bodies: downforce by speed, a fixed centre of mass, a body
+// The small components designers put on bodies: downforce by speed, a fixed centre of mass, a body
 // shuttling between two points, a body turning about its own axes, a part looking at a target.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace {
 using engine::Quaternion;
 using engine::Vector3;
 
-class BodyHelpersTest : public ::testing::Test {
+class BodyComponentsTest : public ::testing::Test {
  protected:
   // A kinematic box at `position`, its components added before it is set up.
   engine::SceneObject* KinematicBox(const std::string& name, const Vector3& position,
@@ -35,7 +35,7 @@ class BodyHelpersTest : public ::testing::Test {
   test::SceneTestContext ctx;
 };
 
-TEST_F(BodyHelpersTest, AerodynamicForcePushesTheVehicleByItsSpeedUpToMaxSpeed) {
+TEST_F(BodyComponentsTest, AerodynamicForcePushesTheVehicleByItsSpeedUpToMaxSpeed) {
   test::AddGameSettings(ctx);
   struct Row {
     float speed;            // m/s along the vehicle's forward axis
@@ -72,7 +72,7 @@ TEST_F(BodyHelpersTest, AerodynamicForcePushesTheVehicleByItsSpeedUpToMaxSpeed) 
   EXPECT_EQ(ctx.log.ErrorCount(), 0);
 }
 
-TEST_F(BodyHelpersTest, AerodynamicForceWithoutAVehicleIsRemovedWithAnError) {
+TEST_F(BodyComponentsTest, AerodynamicForceWithoutAVehicleIsRemovedWithAnError) {
   engine::SceneObject* o = KinematicBox("loose spoiler", {0, 1, 0});
   o->AddComponent<Zavrin::AerodynamicForce>();
   ctx.Step(2);
@@ -80,7 +80,7 @@ TEST_F(BodyHelpersTest, AerodynamicForceWithoutAVehicleIsRemovedWithAnError) {
   EXPECT_EQ(o->GetComponent<Zavrin::AerodynamicForce>(), nullptr);
 }
 
-TEST_F(BodyHelpersTest, SetCOMRBFixesTheCentreOfMassOrIsRemovedWithoutABody) {
+TEST_F(BodyComponentsTest, SetCOMRBFixesTheCentreOfMassOrIsRemovedWithoutABody) {
   engine::SceneObject* box = KinematicBox("crate", {0, 1, 0});
   box->GetComponent<engine::RigidBody>()->isKinematic = false;
   box->AddComponent<Zavrin::SetCOMRB>()->ComPos = {0.3f, -0.4f, 0.5f};
@@ -95,7 +95,7 @@ TEST_F(BodyHelpersTest, SetCOMRBFixesTheCentreOfMassOrIsRemovedWithoutABody) {
   EXPECT_EQ(bare->GetComponent<Zavrin::SetCOMRB>(), nullptr);
 }
 
-TEST_F(BodyHelpersTest, MoveRBShuttlesBetweenItsEndPointsAndTurnsBackRightAfterReachingOne) {
+TEST_F(BodyComponentsTest, MoveRBShuttlesBetweenItsEndPointsAndTurnsBackRightAfterReachingOne) {
   struct Row {
     const char* name;
     bool parented;  // end points in a parent's frame: at (10, 0, 0), turned 90 degrees
@@ -138,7 +138,7 @@ TEST_F(BodyHelpersTest, MoveRBShuttlesBetweenItsEndPointsAndTurnsBackRightAfterR
   EXPECT_EQ(ctx.log.ErrorCount(), 0);
 }
 
-TEST_F(BodyHelpersTest, MoveRBWithEqualEndPointsStaysAndWithoutEndPointsIsRemovedWithAnError) {
+TEST_F(BodyComponentsTest, MoveRBWithEqualEndPointsStaysAndWithoutEndPointsIsRemovedWithAnError) {
   engine::SceneObject* still = KinematicBox("still", {3, 1, 0});
   auto* move = still->AddComponent<Zavrin::MoveRB>();
   move->StartPosition = move->EndPosition = {3, 1, 0};
@@ -152,7 +152,7 @@ TEST_F(BodyHelpersTest, MoveRBWithEqualEndPointsStaysAndWithoutEndPointsIsRemove
   EXPECT_EQ(ctx.log.ErrorCount(), 1);
 }
 
-TEST_F(BodyHelpersTest, RotateRBTurnsAtItsRateAboutTheBodysOwnAxes) {
+TEST_F(BodyComponentsTest, RotateRBTurnsAtItsRateAboutTheBodysOwnAxes) {
   struct Row {
     Vector3 rate;  // degrees per second
     float seconds;
@@ -182,7 +182,7 @@ TEST_F(BodyHelpersTest, RotateRBTurnsAtItsRateAboutTheBodysOwnAxes) {
   }
 }
 
-TEST_F(BodyHelpersTest, LookAtTransformPointsAtItsTargetInItsParentsFrame) {
+TEST_F(BodyComponentsTest, LookAtTransformPointsAtItsTargetInItsParentsFrame) {
   engine::SceneObject* parent = ctx.Create("mount");
   parent->SetPosition({1, 0, 0});
   parent->SetRotation(Quaternion::AngleAxis(40, Vector3::Up()));
