@@ -52,10 +52,11 @@ class TrailerE2e : public ::testing::Test {
     if (objects.size() + 1 != before) return false;
     objects.push_back(
         {{"name", "Game Controller"},
-         {"components",
-          engine::Json::array({{{"type", "GameController"},
-                                {"fields", {{"AllCars", engine::Json::array({{{"ref", "pickup"},
-                                                                             {"component", "CarController"}}})}}}}})}});
+         {"components", engine::Json::array(
+                            {{{"type", "GameController"},
+                              {"fields",
+                               {{"AllCars", engine::Json::array({{{"ref", "pickup"},
+                                                                  {"component", "CarController"}}})}}}}})}});
     std::ofstream(path) << scene.dump(2);
     return true;
   }
