@@ -26,19 +26,22 @@ void TrailRenderer::Clear() {
   gap_ = true;
 }
 
-void TrailRenderer::Push(const Point& p) {
+void TrailRenderer::FitCapacity() {
   const size_t capacity = static_cast<size_t>(maxPoints < 2 ? 2 : maxPoints);
-  if (ring_.size() != capacity) {
-    // Capacity changed (or first use): keep the newest points in order.
-    std::vector<Point> kept;
-    kept.reserve(capacity);
-    const int from = count_ > static_cast<int>(capacity) - 1 ? count_ - (static_cast<int>(capacity) - 1) : 0;
-    for (int i = from; i < count_; ++i) kept.push_back(PointAt(i));
-    kept.resize(capacity);
-    ring_ = std::move(kept);
-    count_ -= from;
-    head_ = 0;
-  }
+  if (ring_.size() == capacity) return;
+  // Capacity changed (or first use): keep the newest points in order.
+  std::vector<Point> kept;
+  kept.reserve(capacity);
+  const int from = count_ > static_cast<int>(capacity) - 1 ? count_ - (static_cast<int>(capacity) - 1) : 0;
+  for (int i = from; i < count_; ++i) kept.push_back(PointAt(i));
+  kept.resize(capacity);
+  ring_ = std::move(kept);
+  count_ -= from;
+  head_ = 0;
+}
+
+void TrailRenderer::Push(const Point& p) {
+  FitCapacity();
   if (count_ == static_cast<int>(ring_.size())) {
     head_ = (head_ + 1) % static_cast<int>(ring_.size());
     --count_;
@@ -67,6 +70,7 @@ void TrailRenderer::Update(double now) {
 
 void TrailRenderer::OnEnable() {
   Clear();
+  FitCapacity();  // here, not on the first point: a skid mark starting mid-race allocates nothing
   RenderWorld::Get().trails.Add(this, listSlot_);
 }
 

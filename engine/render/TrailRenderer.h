@@ -56,6 +56,7 @@ class TrailRenderer : public Component {
   void LateFrame() override;
 
  private:
+  void FitCapacity();
   void Push(const Point& p);
 
   std::vector<Point> ring_;
