@@ -101,7 +101,10 @@ void Block(const float* __restrict x, const float* __restrict y, float* __restri
     const float n0 = n00 + (n01 - n00) * v;  // stb's lerp
     const float n1 = n10 + (n11 - n10) * v;
     const float w = 0.5f + 0.5f * (n0 + (n1 - n0) * u);
-    out[i] = std::min(std::max(w, 0.0f), 1.0f);
+    // Clamped to 0..1 as the single-point version does, in fewer steps: w is never NaN or -0 here
+    // (0.5 + x cannot round to -0), so (w + |w|) / 2, exact in floats, is max(w, 0) bit for bit.
+    const float above = (w + std::fabs(w)) * 0.5f;
+    out[i] = above > 1.0f ? 1.0f : above;
   }
 }
 
