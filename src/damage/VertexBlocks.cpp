@@ -90,6 +90,15 @@ void Range(const float* v, bool nan, float& lo, float& hi) {
   hi = h[0];
 }
 
+void Interleave(const float* __restrict x, const float* __restrict y, const float* __restrict z,
+                float* __restrict xyz) {
+  for (size_t i = 0; i < VertexBlocks::kBlock; ++i) {
+    xyz[3 * i] = x[i];
+    xyz[3 * i + 1] = y[i];
+    xyz[3 * i + 2] = z[i];
+  }
+}
+
 // One block of the dent; true if any vertex of it moved. The three coordinate arrays are said not
 // to overlap each other or anything else here: without that the compiler vectorises only behind a
 // run-time overlap check, which it does not add at -O2.
@@ -118,12 +127,12 @@ bool DentBlock(float* __restrict x, float* __restrict y, float* __restrict z, Ve
       ny[j] = noiseSize * y[j];
     }
     engine::PerlinNoise(nx, ny, factor, kBlock);
-    for (size_t j = 0; j < kBlock; ++j) factor[j] = factor[j] + 0.5f;
   } else {
-    std::fill(factor, factor + kBlock, 1.0f);
+    std::fill(factor, factor + kBlock, 0.0f);
   }
+  const float offset = useNoise ? 0.5f : 1.0f;  // the factor is noise + 0.5, or 0 + 1 without noise
   for (size_t j = 0; j < kBlock; ++j) {
-    const float amount = c[j] * factor[j];
+    const float amount = c[j] * (factor[j] + offset);
     const float mx = x[j] + step.x * amount;
     const float my = y[j] + step.y * amount;
     const float mz = z[j] + step.z * amount;
@@ -150,6 +159,13 @@ void VertexBlocks::Refit(size_t block) {
 void VertexBlocks::Store(size_t block, Vector3* verts) const {
   const size_t start = block * kBlock;
   const size_t end = std::min(start + kBlock, count_);
+  if (end - start == kBlock) {
+    // A whole block: a loop of a known length the compiler vectorises.
+    static_assert(sizeof(Vector3) == 3 * sizeof(float), "vertices written as packed floats");
+    Interleave(x_.data() + start, y_.data() + start, z_.data() + start,
+               reinterpret_cast<float*>(verts + start));
+    return;
+  }
   for (size_t i = start; i < end; ++i) verts[i] = {x_[i], y_[i], z_[i]};
 }
 
