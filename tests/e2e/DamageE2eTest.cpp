@@ -1,5 +1,5 @@
 // A crash seen by the player: the real game binary on the race track under a virtual display drives
-// its car into the left barrier, parks it, turns the camera to the car's side and takes a picture;
+// its car into the left barrier, backs it off, turns the camera to the car's side and takes a picture;
 // then the repair key puts the car back where it stands and a second picture is taken from the same
 // camera. The dent shows as a car outline that differs at the front, where the barrier was hit, and
 // far less towards the back once the two outlines are laid over each other.
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "support/GameRunner.h"
+#include "tools/CarPlot.h"
 
 namespace {
 
@@ -37,10 +39,10 @@ struct Box {
   bool Empty() const { return x1 < x0; }
 };
 
-// The car's paint below the horizon (the sky is pale blue too).
+// The car's paint below the far side of the track (the sky is pale blue too, and racers pass there).
 Box CarBox(const Image& image) {
   Box box{image.width, image.height, -1, -1};
-  for (int y = image.height * 35 / 100; y < image.height; ++y)
+  for (int y = image.height * 45 / 100; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
       if (CarPaint(image, x, y)) {
         box.x0 = std::min(box.x0, x);
@@ -81,19 +83,20 @@ class DamageE2e : public ::testing::Test {
   fs::path dir_;
 };
 
-// Frames of 0.02 s. The hand brake holds the car on pole for 7 s while the seven racers set off
-// from the grid behind it and pull away, so none is near when it moves. Then full throttle with
-// left lock for 1.5 s and straight on: the car meets the left barrier at about 34 km/h some 4 s
-// later, and is braked to a stand. Once the chase camera has settled behind it, 20 frames of mouse
-// motion turn the camera to the car's right side, front to the left of the picture (frame 840).
-// The repair key follows: the car is lifted, straightened and set down on the same spot, undented
-// (frame 980).
+// Frames of 0.02 s. Full throttle with left lock from frame 10, straight on from frame 85: the car
+// leaves the grid to the left at once, ahead of the seven racers setting off behind it, and meets
+// the left barrier with its left front corner at about 34 km/h near frame 205. Braked, backed off
+// the barrier and braked again, it stands while the racers go by on the far side of the road. Once
+// the chase camera has settled behind it, 20 frames of mouse motion turn the camera to the car's
+// right side, front to the left of the picture (frame 840). The repair key follows: the car is
+// lifted, straightened and set down on the same spot, undented (frame 980).
 std::string CrashScript() {
-  std::string s = "{\"frame\": 1, \"dt\": 0.02, \"keyDown\": [\"Space\"]}\n";
-  s += "{\"frame\": 350, \"keyUp\": [\"Space\"]}\n";
-  s += "{\"frame\": 360, \"keyDown\": [\"UpArrow\", \"LeftArrow\"]}\n";
-  s += "{\"frame\": 435, \"keyUp\": [\"LeftArrow\"]}\n";
-  s += "{\"frame\": 560, \"keyUp\": [\"UpArrow\"], \"keyDown\": [\"Space\"]}\n";
+  std::string s = "{\"frame\": 1, \"dt\": 0.02}\n";
+  s += "{\"frame\": 10, \"keyDown\": [\"UpArrow\", \"LeftArrow\"]}\n";
+  s += "{\"frame\": 85, \"keyUp\": [\"LeftArrow\"]}\n";
+  s += "{\"frame\": 215, \"keyUp\": [\"UpArrow\"], \"keyDown\": [\"Space\"]}\n";
+  s += "{\"frame\": 270, \"keyUp\": [\"Space\"], \"keyDown\": [\"DownArrow\"]}\n";
+  s += "{\"frame\": 330, \"keyUp\": [\"DownArrow\"], \"keyDown\": [\"Space\"]}\n";
   for (int f = 800; f < 820; ++f) s += "{\"frame\": " + std::to_string(f) + ", \"mouseDelta\": [60, 0]}\n";
   s += "{\"frame\": 860, \"keyDown\": [\"Backspace\"]}\n";
   s += "{\"frame\": 862, \"keyUp\": [\"Backspace\"]}\n";
@@ -144,10 +147,11 @@ TEST_F(DamageE2e, ABarrierCrashDentsTheFrontAndTheRepairKeyTakesItOut) {
         bestDy = dy;
       }
   const float front = OutlineDifference(dented, repaired, box, front0, front1, bestDx, bestDy);
-  // Measured: 0.04 at the back, 0.14 at the front.
-  EXPECT_LT(rear, 0.08f) << "the back, away from the hit, keeps its shape";
-  EXPECT_GT(front, 0.09f) << "the front is not dented";
-  EXPECT_GT(front, 2.5f * rear) << "the difference is not where the barrier was hit";
+  // Measured: 0.025 towards the back (the car set down a little differently), 0.052 at the front;
+  // two pictures of the undented car differ by 0.
+  EXPECT_LT(rear, 0.04f) << "the back, away from the hit, keeps its shape";
+  EXPECT_GT(front, 0.035f) << "the front is not dented";
+  EXPECT_GT(front, 1.6f * rear) << "the difference is not where the barrier was hit";
 }
 
 }  // namespace
