@@ -8,8 +8,8 @@ namespace engine {
 // every 256 units on both axes. Non-finite input gives 0.5.
 float PerlinNoise(float x, float y);
 
-// PerlinNoise(x[i], y[i]) into out[i], the same bits, for runs of nearby points (a dent's vertices):
-// the lattice corners' gradients are looked up again only when a point leaves the previous one's cell.
+// PerlinNoise(x[i], y[i]) into out[i], the same bits, for many points at once (a dent's vertices),
+// in vectorised blocks of 64. `out` must not overlap `x` or `y`.
 void PerlinNoise(const float* x, const float* y, float* out, size_t count);
 
 }  // namespace engine

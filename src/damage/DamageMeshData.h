@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "damage/VertexBlocks.h"
 #include "engine/core/Mesh.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -15,8 +16,9 @@ struct DamageMeshData {
   engine::Ref<engine::MeshCollider> DeformCollider;
   bool Damaged = false;  // vertices changed since the last finalisation
   std::vector<engine::Vector3> InitialVerts;
-  std::vector<engine::Vector3> Verts;
-  engine::Ref<engine::Mesh> Mesh;  // the vehicle's own copy, deformed and shown
+  std::vector<engine::Vector3> Verts;  // what the mesh is handed; kept equal to Blocks
+  VertexBlocks Blocks;                 // the same vertices as a dent reads and moves them
+  engine::Ref<engine::Mesh> Mesh;      // the vehicle's own copy, deformed and shown
 };
 
 }  // namespace Zavrin

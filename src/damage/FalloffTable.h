@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/AnimationCurve.h"
@@ -21,16 +22,36 @@ class FalloffTable {
 
   // t in [0, 1]; rounding just past 1 reads the last interval.
   float operator()(float t) const {
-    const float x = t * static_cast<float>(kIntervals);
-    const int i = std::min(static_cast<int>(x), kIntervals - 1);
-    const float f = std::min(x - static_cast<float>(i), 1.0f);
-    const float a = samples_[static_cast<size_t>(i)];
-    return a + f * (samples_[static_cast<size_t>(i) + 1] - a);
+    int i;
+    float f;
+    Split(t, i, f);
+    return Blend(samples_[static_cast<size_t>(i)], samples_[static_cast<size_t>(i) + 1], f);
+  }
+
+  // out[k] = (*this)(t[k]) for a block of kBatch values, the same bits: the interval and blend in
+  // loops the compiler vectorises, the two sample reads in between.
+  static constexpr size_t kBatch = 64;
+  void Batch(const float* t, float* out) const {
+    int i[kBatch];
+    float f[kBatch], a[kBatch], b[kBatch];
+    for (size_t k = 0; k < kBatch; ++k) Split(t[k], i[k], f[k]);
+    for (size_t k = 0; k < kBatch; ++k) {
+      a[k] = samples_[static_cast<size_t>(i[k])];
+      b[k] = samples_[static_cast<size_t>(i[k]) + 1];
+    }
+    for (size_t k = 0; k < kBatch; ++k) out[k] = Blend(a[k], b[k], f[k]);
   }
 
   bool Empty() const { return samples_.empty(); }
 
  private:
+  static void Split(float t, int& i, float& f) {
+    const float x = t * static_cast<float>(kIntervals);
+    i = std::min(static_cast<int>(x), kIntervals - 1);
+    f = std::min(x - static_cast<float>(i), 1.0f);
+  }
+  static float Blend(float a, float b, float f) { return a + f * (b - a); }
+
   std::vector<float> samples_;
   std::vector<engine::Keyframe> keys_;  // the keys the samples came from
 };

@@ -191,12 +191,10 @@ void VehicleDamageController::OnStart() {
   DamageQueue.Reserve(static_cast<size_t>(std::max(MaxDamageQueueCount, 0)) +
                       engine::Collision::kMaxContacts + 1);
   restoreSnapshots_.resize(DamageableMeshes.size());
-  size_t largest = 0;
   for (size_t i = 0; i < DamageableMeshes.size(); ++i) {
     restoreSnapshots_[i].reserve(DamageableMeshes[i].Verts.size());
-    largest = std::max(largest, DamageableMeshes[i].Verts.size());
+    DamageableMeshes[i].Blocks.Assign(DamageableMeshes[i].Verts);
   }
-  scratch_.Resize(largest);
   if (DamageDistanceCurve.Length() > 0) falloff_.Follow(DamageDistanceCurve);
   isInited_ = true;
 }
@@ -317,33 +315,6 @@ void VehicleDamageController::CheckDamageQueue() {
   }
 }
 
-namespace {
-
-// out[i] = squared distance of packed vertex i (x, y, z floats) to p. In blocks of a fixed length
-// over pointers that cannot alias: loops the compiler vectorises at this optimisation level.
-void SquaredDistances(const float* __restrict xyz, size_t n, Vector3 p, float* __restrict out) {
-  constexpr size_t kBlock = 64;
-  size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock) {
-    const float* __restrict q = xyz + 3 * i;
-    float* __restrict o = out + i;
-    for (size_t j = 0; j < kBlock; ++j) {
-      const float dx = q[3 * j] - p.x;
-      const float dy = q[3 * j + 1] - p.y;
-      const float dz = q[3 * j + 2] - p.z;
-      o[j] = dx * dx + dy * dy + dz * dz;
-    }
-  }
-  for (; i < n; ++i) {
-    const float dx = xyz[3 * i] - p.x;
-    const float dy = xyz[3 * i + 1] - p.y;
-    const float dz = xyz[3 * i + 2] - p.z;
-    out[i] = dx * dx + dy * dy + dz * dz;
-  }
-}
-
-}  // namespace
-
 void VehicleDamageController::DoSetDamage(DamageData data) {
   const Vector3 F = ClampLength(data.DamageForce, MaxCollisionMagnitude);
   const float m = F.Magnitude();
@@ -376,40 +347,10 @@ void VehicleDamageController::DoSetDamage(DamageData data) {
     const Vector3 hi = bounds.Max() + Vector3::One() * (R * 0.5f);
     if (L.x < lo.x || L.x > hi.x || L.y < lo.y || L.y > hi.y || L.z < lo.z || L.z > hi.z) continue;
     const Vector3 step = node->InverseTransformDirection(F) * (s * DeformMultiplier);
-    const float noiseSize = static_cast<float>(NoiseSize);
-    const size_t n = record.Verts.size();
-    if (scratch_.distance.size() < n) scratch_.Resize(n);  // sized at start; only a swapped mesh grows it
-    Vector3* verts = record.Verts.data();
-    float* d2s = scratch_.distance.data();
-    // The squared distances first, in a loop without branches the compiler vectorises; most of a
-    // body lies outside the dent and costs only this.
-    static_assert(sizeof(Vector3) == 3 * sizeof(float), "vertices read as packed floats");
-    SquaredDistances(reinterpret_cast<const float*>(verts), n, L, d2s);
-    // The vertices inside, without a branch to mispredict at the dent's rim.
-    uint32_t* inside = scratch_.inside.data();
-    size_t count = 0;
-    for (size_t i = 0; i < n; ++i) {
-      inside[count] = static_cast<uint32_t>(i);
-      count += d2s[i] < R2 ? 1 : 0;
-    }
-    if (count == 0) continue;
-    float* noise = scratch_.noise.data();
-    if (UseNoise) {
-      float* nx = scratch_.noiseX.data();
-      float* ny = scratch_.noiseY.data();
-      for (size_t k = 0; k < count; ++k) {
-        nx[k] = noiseSize * verts[inside[k]].x;
-        ny[k] = noiseSize * verts[inside[k]].y;
-      }
-      // Neighbouring vertices share noise cells: the batch looks each cell up once.
-      engine::PerlinNoise(nx, ny, noise, count);
-    }
-    for (size_t k = 0; k < count; ++k) {
-      const uint32_t i = inside[k];
-      const float c = falloff_(d2s[i] * inverseR2);
-      const float factor = UseNoise ? noise[k] + 0.5f : 1.0f;
-      verts[i] = verts[i] + step * (c * factor);
-    }
+    VertexBlocks& blocks = record.Blocks;
+    if (blocks.Count() != record.Verts.size()) blocks.Assign(record.Verts);  // only a swapped mesh
+    if (!blocks.Dent(L, R2, step, falloff_, UseNoise, static_cast<float>(NoiseSize), record.Verts.data()))
+      continue;
     record.Damaged = true;
   }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -121,20 +120,6 @@ class VehicleDamageController : public engine::Component, public ICollisionDamag
   std::vector<std::vector<engine::Vector3>> restoreSnapshots_;
 
   FalloffTable falloff_;  // DamageDistanceCurve, sampled for the vertex loop
-  // One mesh's worth of working space for a dent, sized at start.
-  struct DentScratch {
-    std::vector<float> distance;               // squared, per vertex
-    std::vector<uint32_t> inside;              // indices of the vertices within the radius
-    std::vector<float> noiseX, noiseY, noise;  // per inside vertex
-    void Resize(size_t n) {
-      distance.resize(n);
-      inside.resize(n);
-      noiseX.resize(n);
-      noiseY.resize(n);
-      noise.resize(n);
-    }
-  };
-  DentScratch scratch_;
 };
 
 }  // namespace Zavrin

@@ -30,6 +30,7 @@ void VehicleDamageController::SetUndamagedMeshes() {
     engine::Mesh* mesh = record.Mesh.Get();
     if (!mesh) continue;
     std::copy(record.InitialVerts.begin(), record.InitialVerts.end(), record.Verts.begin());
+    record.Blocks.Assign(record.Verts);
     mesh->SetVertices(record.Verts);
     if (CalculateNormals) mesh->RecalculateNormals();
     mesh->RecalculateBounds();
@@ -93,6 +94,7 @@ engine::Task VehicleDamageController::SmoothRestoreCar() {
       const std::vector<Vector3>& from = restoreSnapshots_[r];
       for (size_t i = 0; i < record.Verts.size(); ++i)
         record.Verts[i] = from[i] + (record.InitialVerts[i] - from[i]) * c;
+      record.Blocks.Assign(record.Verts);  // a hit during the morph dents what is shown
       mesh->SetVertices(record.Verts);
       if (engine::MeshCollider* collider = record.DeformCollider.Get()) {
         collider->sharedMesh = nullptr;
