@@ -60,20 +60,25 @@ constexpr const char* kWalkAndDrive =
     "{\"frame\": 98, \"keyUp\": [\"F\"]}\n"
     "{\"frame\": 140, \"keyDown\": [\"F\"]}\n"  // out again
     "{\"frame\": 141, \"keyUp\": [\"F\"]}\n"
-    "{\"frame\": 190, \"mouseDelta\": [900, 0]}\n"  // a quarter turn right, to the coupe
+    // Out on the driver's side, the left: past the hatchback's nose, a quarter turn right, across to
+    // the coupe, a quarter turn right again to face its nose.
     "{\"frame\": 192, \"keyDown\": [\"W\"]}\n"
-    "{\"frame\": 267, \"keyUp\": [\"W\"]}\n"
-    "{\"frame\": 270, \"mouseDelta\": [0, -300]}\n"
-    "{\"frame\": 272, \"keyDown\": [\"F\"]}\n"  // into the coupe
-    "{\"frame\": 273, \"keyUp\": [\"F\"]}\n"
-    "{\"frame\": 280, \"keyDown\": [\"UpArrow\"]}\n"  // and away
-    "{\"frame\": 480, \"end\": true}\n";
+    "{\"frame\": 227, \"keyUp\": [\"W\"]}\n"
+    "{\"frame\": 230, \"mouseDelta\": [900, 0]}\n"
+    "{\"frame\": 232, \"keyDown\": [\"W\"]}\n"
+    "{\"frame\": 322, \"keyUp\": [\"W\"]}\n"
+    "{\"frame\": 325, \"mouseDelta\": [900, 0]}\n"
+    "{\"frame\": 327, \"mouseDelta\": [0, -300]}\n"
+    "{\"frame\": 329, \"keyDown\": [\"F\"]}\n"  // into the coupe
+    "{\"frame\": 330, \"keyUp\": [\"F\"]}\n"
+    "{\"frame\": 340, \"keyDown\": [\"UpArrow\"]}\n"  // and away
+    "{\"frame\": 540, \"end\": true}\n";
 
 TEST_F(OnFootE2e, WalkToACarLeaveItTakeAnotherAndDriveOff) {
   const std::string script = Path("script.jsonl");
   std::ofstream(script) << kWalkAndDrive;
   const GameRun run =
-      test::RunGame("--scene scenes/FreeRoam.json --width 640 --height 360 --frames 480 --script '" + script +
+      test::RunGame("--scene scenes/FreeRoam.json --width 640 --height 360 --frames 540 --script '" + script +
                         "' --telemetry '" + Path("drive.csv") + "' --screenshot '" + Path("shot.png") +
                         "' --screenshot-every 10",
                     true, "ZAVRIN_DATA_DIR='" + (dir_ / "data").string() + "'");
@@ -92,17 +97,21 @@ TEST_F(OnFootE2e, WalkToACarLeaveItTakeAnotherAndDriveOff) {
   const std::vector<float>& x = column("x");
   const std::vector<float>& z = column("z");
   const std::vector<float>& speed = column("speed");
-  ASSERT_GE(x.size(), 470u);
-  // Rows are physics steps, one a frame: in the hatchback from frame 97, in the coupe from 272.
+  ASSERT_GE(x.size(), 530u);
+  // Rows are physics steps, one a frame: in the hatchback from frame 97, in the coupe from 329.
   EXPECT_NEAR(x[120], -4, 0.5f) << "the hatchback is the player's car";
   EXPECT_NEAR(x.back(), 4, 1.0f) << "the coupe is the player's car";
-  EXPECT_GT(z.back() - z[275], 10) << "driven forwards";
+  EXPECT_GT(z.back() - z[335], 10) << "driven forwards";
   EXPECT_GT(speed.back(), 30) << "km/h";
 
   // The view changes hands: on foot looking at the hatchback, behind it in the chase view, on foot
   // again, behind the coupe, and the coupe gone ahead.
-  const Image walking = Shot(90), driving = Shot(130), out = Shot(180), coupe = Shot(290), away = Shot(470);
+  const Image walking = Shot(90), driving = Shot(130), out = Shot(180), coupe = Shot(350), away = Shot(530);
   ASSERT_GT(walking.width, 0);
+  // Standing on the pad looking level: the top of the picture is sky.
+  const Image standing = Shot(40);
+  const auto sky = standing.Mean(0, 0, standing.width, standing.height / 5);
+  EXPECT_GT(sky[2] - sky[0], 0.15f) << "no sky over the walker";
   EXPECT_GT(Difference(walking, driving), 0.03f) << "getting in changed nothing on screen";
   EXPECT_GT(Difference(driving, out), 0.03f) << "getting out changed nothing on screen";
   EXPECT_GT(Difference(out, coupe), 0.03f);
