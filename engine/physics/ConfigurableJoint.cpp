@@ -140,20 +140,28 @@ float ConfigurableJoint::LimitedDistance() const {
   return distanceLimit_->Offset(pA, pB).length();
 }
 
-float ConfigurableJoint::PreStep(float /*dt*/) {
+float ConfigurableJoint::PreStep(float dt) {
   if (!distanceLimit_ || linearLimitSpring.spring <= 0) return 0;
   const bool axes[3] = {xMotion == ConfigurableJointMotion::Limited,
                         yMotion == ConfigurableJointMotion::Limited,
                         zMotion == ConfigurableJointMotion::Limited};
   if (!axes[0] && !axes[1] && !axes[2]) return 0;
+  btRigidBody& a = *NativeA();
+  btRigidBody& b = *NativeB();
+  // A spring (or damper) this stiff for the bodies would overshoot within one step if pushed
+  // explicitly and blow up: it stands for the hard limit, which the solver keeps without overshoot.
+  const float inverseMass = a.getInvMass() + b.getInvMass();
+  if ((linearLimitSpring.spring * dt * dt + std::max(linearLimitSpring.damper, 0.0f) * dt) * inverseMass >
+      1) {
+    distanceLimit_->SetActive(true);
+    return 0;
+  }
   btVector3 pA, pB;
   const btVector3 offset = distanceLimit_->Offset(pA, pB);
   const float distance = offset.length();
   const float limit = std::max(linearLimit.limit, 0.0f);
   if (distance <= limit || distance <= 0) return 0;
   // A soft limit: a spring past the limit and a damper on the separating speed, pulling only.
-  btRigidBody& a = *NativeA();
-  btRigidBody& b = *NativeB();
   const btVector3 n = offset / distance;
   const btVector3 rA = pA - a.getCenterOfMassPosition();
   const btVector3 rB = pB - b.getCenterOfMassPosition();

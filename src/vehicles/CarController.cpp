@@ -11,9 +11,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/TaskScheduler.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "foundation/ActionExtentions.h"
 #include "foundation/MathExtentions.h"
+#include "vehicles/TrailerController.h"
 
 namespace Zavrin {
 
@@ -167,6 +169,7 @@ void CarController::AwakeSteering() {
 
 void CarController::PerPhysicsStep() {
   VehicleController::PerPhysicsStep();
+  CheckConnectedTrailer();
   FixedUpdateEngine();
   FixedUpdateTransmition();
   FixedUpdateBrakeLogic();
@@ -554,10 +557,46 @@ void CarController::ResetVehicle() {
 
 // --- trailer hitch --------------------------------------------------------------------------------
 
-// The hitch finds couplings on TrailerConnectorMask layers through these hooks; until a trailer type
-// offers one, nothing comes within reach and the car tows nothing.
-void CarController::OnTriggerEnter(engine::Collider& /*other*/) {}
-void CarController::OnTriggerExit(engine::Collider& /*other*/) {}
-void CarController::TryConnectDisconnectTrailer() {}
+void CarController::OnTriggerEnter(engine::Collider& other) {
+  if (!TrailerConnectorMask.Contains(other.Owner().Layer())) return;
+  engine::RigidBody* body = other.AttachedRigidbody();
+  if (!body) return;
+  canConnectTrailer_ = true;
+  nearestTrailer_ = body->Owner().GetComponent<TrailerController>();
+}
+
+void CarController::OnTriggerExit(engine::Collider& other) {
+  // While towing, the coupling stays what it was, wherever the trigger is.
+  if (connectedTrailer_.Get()) return;
+  if (!TrailerConnectorMask.Contains(other.Owner().Layer())) return;
+  nearestTrailer_ = {};
+  canConnectTrailer_ = false;
+}
+
+void CarController::TryConnectDisconnectTrailer() {
+  TrailerController* connected = connectedTrailer_.Get();
+  TrailerController* nearest = nearestTrailer_.Get();
+  if (!connected && !nearest) return;
+  if (connected) {
+    connected->ConnectVehicle(nullptr);
+    connectedTrailer_ = {};
+    engine::log::Info("[{}] uncoupled {}", Owner().Name(), connected->Owner().Name());
+  } else {
+    connectedTrailer_ = nearest;
+    nearest->ConnectVehicle(this);
+    engine::log::Info("[{}] coupled {}", Owner().Name(), nearest->Owner().Name());
+  }
+  ActionExtentions::SafeInvoke(OnConnectTrailer);
+}
+
+void CarController::CheckConnectedTrailer() {
+  if (connectedTrailer_.Id().IsNone() || connectedTrailer_.Get()) return;
+  // Destroyed while coupled: the car drives on alone and the camera frames it alone again.
+  engine::log::Error("[{}] the coupled trailer is gone: towing nothing", Owner().Name());
+  connectedTrailer_ = {};
+  nearestTrailer_ = {};
+  canConnectTrailer_ = false;
+  ActionExtentions::SafeInvoke(OnConnectTrailer);
+}
 
 }  // namespace Zavrin

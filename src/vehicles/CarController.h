@@ -150,6 +150,8 @@ class CarController : public VehicleController {
   float HorizontalControl() const;
   void SetBlockControl(bool block) { blockControl_ = block; }
   void HelpAngularVelocity();
+  // A coupled trailer destroyed under the hitch is let go of.
+  void CheckConnectedTrailer();
   bool StartTaskRunning() const;
   float GearRatio(int gear) const;  // 0 for a gear the table does not have
   int TopGear() const;

@@ -15,6 +15,9 @@ using engine::Vector3;
 using T = meshkit::TemplateJson;
 
 constexpr float kBeamHeight = 0.1f, kFloorThickness = 0.04f;
+constexpr float kLegLift = 0.3f;          // how far the support leg winds up while coupled
+constexpr float kCouplingReach = 0.7f;    // a car's body this close to the coupling head can couple
+constexpr float kWheelBrakeTorque = 400;  // N m a wheel: 0.8 g for the laden trailer on four wheels
 
 }  // namespace
 
@@ -168,10 +171,33 @@ GeneratedVehicle BoxTrailerModel::Build() const {
                                         {"size", T::Vec({W, H + 0.1f, L})}}),
        T::Component("BoxCollider", Json{{"center", T::Vec({0, drawbarY, 0.5f * (0.5f * L + C.z)})},
                                         {"size", T::Vec({0.3f, 0.12f, C.z - 0.5f * L})}})});
+  const char* names[4] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
+  Json trailer = Json::object();
+  trailer["VehicleName"] = p_.name;
+  Json wheelRefs = Json::array();
+  for (const char* w : names) wheelRefs.push_back(T::Ref(w));
+  trailer["Wheels"] = wheelRefs;
+  trailer["COM"] = T::Ref("com");
+  trailer["BaseViews"] = Json::array({Json{{"ref", "body"}, {"component", "MeshRenderer"}}});
+  trailer["TrailerConnectorPosition"] = T::Ref("trailerConnectorPosition");
+  trailer["TrailerSupportObject"] = T::Ref("trailerSupportObject");
+  // Coupled, the leg is wound up clear of bumps; parked, it stands where it was made.
+  trailer["ConnectedSupportPosition"] = T::Vec(leg + Vector3{0, kLegLift, 0});
+  trailer["DisconnectedSupportPosition"] = T::Vec(leg);
+  root["components"].push_back(T::Component("TrailerController", trailer));
+
   Json children = Json::array();
   children.push_back(T::Object("COM", "com", {0, fh + 0.3f * H, 0.05f * L}));
   children.push_back(rendered("Body", "body", {0, 0, 0}, "Body.gltf"));
   children.push_back(T::Object("TrailerConnectorPosition", "trailerConnectorPosition", C));
+  {
+    // What a car's hitch finds: a trigger around the coupling head on the couplings' layer.
+    Json coupling = T::Object("Coupling Trigger", "", C);
+    coupling["layer"] = "TrailerConnector";
+    coupling["components"] = Json::array(
+        {T::Component("SphereCollider", Json{{"isTrigger", true}, {"radius", T::Num(kCouplingReach)}})});
+    children.push_back(coupling);
+  }
   Json legObject = rendered("TrailerSupportObject", "trailerSupportObject", leg, "SupportLeg.gltf");
   legObject["components"].push_back(T::Component(
       "BoxCollider",
@@ -185,9 +211,8 @@ GeneratedVehicle BoxTrailerModel::Build() const {
                                 {s * (0.5f * W - 0.12f), fh + H - 0.08f, 0.5f * L + 0.017f},
                                 "MarkerLight.gltf"));
   }
-  const char* names[4] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
   for (int i = 0; i < 4; ++i) {
-    Json wheel = T::Object(names[i], "", WheelCentre(i) + Vector3{0, 0.5f * travel, 0});
+    Json wheel = T::Object(names[i], names[i], WheelCentre(i) + Vector3{0, 0.5f * travel, 0});
     Json collider{
         {"radius", T::Num(R)},
         {"mass", 15},
@@ -196,7 +221,10 @@ GeneratedVehicle BoxTrailerModel::Build() const {
         {"forceAppPointDistance", 0},
         {"suspensionSpring",
          Json{{"spring", T::Num(p_.spring)}, {"damper", T::Num(p_.damper)}, {"targetPosition", 0.5}}}};
-    wheel["components"] = Json::array({T::Component("WheelCollider", collider)});
+    const Json wheelFields{{"MaxBrakeTorque", T::Num(kWheelBrakeTorque)},
+                           {"WheelView", Json{{"ref", names[i]}, {"path", std::string(names[i]) + " View"}}}};
+    wheel["components"] =
+        Json::array({T::Component("WheelCollider", collider), T::Component("Wheel", wheelFields)});
     wheel["children"] = Json::array({rendered(std::string(names[i]) + " View", "", {0, -0.5f * travel, 0},
                                               i % 2 == 0 ? "WheelLeft.gltf" : "WheelRight.gltf")});
     children.push_back(wheel);

@@ -1,5 +1,8 @@
 #include "bikegen/MotorbikeModel.h"
 
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bikegen/WheelShape.h"
@@ -20,6 +23,56 @@ Json Friction(float extremumSlip, float extremumValue, float asymptoteSlip, floa
               {"asymptoteSlip", T::Num(asymptoteSlip)},
               {"asymptoteValue", T::Num(asymptoteValue)},
               {"stiffness", 1}};
+}
+
+// A keyed curve in the content format: [[time, value], ...].
+Json Curve(std::initializer_list<std::pair<float, float>> keys) {
+  Json out = Json::array();
+  for (const auto& [t, v] : keys) out.push_back(Json::array({T::Num(t), T::Num(v)}));
+  return out;
+}
+
+// The rider's machine as tuned: a 200 kg bike with a high-revving engine, six gears (86 km/h in
+// first, 230 in sixth), leaning up to 42 degrees at speed, and the crash limits of the bike's code.
+Json BikeDesignerValues() {
+  return Json{{"StartEngineDellay", 0.5},
+              {"Engine",
+               {{"MaxMotorTorque", 42},
+                {"MotorTorqueFromRpmCurve",
+                 Curve({{1, 0.45f}, {3, 0.7f}, {6, 0.95f}, {8.5f, 1}, {10.5f, 0.85f}, {11.5f, 0.7f}})},
+                {"MaxRPM", 11500},
+                {"MinRPM", 1200},
+                {"CutOffRPM", 11000},
+                {"TargetCutOffRPM", 10500},
+                {"RPMToNextGear", 10200},
+                {"RPMToPrevGearDiff", 3500},
+                {"ProbabilityBackfire", 0.1}}},
+              {"Gearbox",
+               {{"ChangeUpGearTime", 0.12},
+                {"ChangeDownGearTime", 0.1},
+                {"AutomaticGearBox", true},
+                {"GearsRatio", Json::array({2.6, 1.9, 1.5, 1.25, 1.08, 0.96})},
+                {"MainRatio", 5.5},
+                {"HasRGear", true},
+                {"ReversGearRatio", 3}}},
+              {"Steer",
+               {{"MaxSteerAngle", 25},
+                {"SteerLimitCurve", Curve({{0, 1}, {8, 0.55f}, {20, 0.25f}, {45, 0.1f}})},
+                {"SteerChangeSpeedToVelocity", Curve({{0, 120}, {45, 200}})},
+                {"SteerChangeSpeedFromVelocity", Curve({{0, 120}, {45, 200}})},
+                // Two wheels do not drift: no counter-steer, no yaw help.
+                {"MaxVelocityAngleForHelp", 0},
+                {"HelpDriftIntensity", 0}}},
+              {"Bike",
+               {{"SpeedRollAngle", Curve({{0, 0}, {3, 8}, {8, 25}, {15, 38}, {30, 42}})},
+                {"RollAngualrLimit", Curve({{0, 0}, {3, 0.5f}, {15, 1.6f}, {45, 3}, {90, 4}})},
+                {"WheelOffsetInMaxRoll", 0.1},
+                {"MaxHeightDiffWheelsForChangeCom", 1},
+                {"MaxPitchAngularInAir", 2},
+                {"MaxYawAngularInAir", 2},
+                {"MaxReverseSpeedForCrash", 5},
+                {"MaxSqrGForceForCrash", 100},
+                {"TargetReverseSpeed", 3}}}};
 }
 
 }  // namespace
@@ -259,6 +312,18 @@ GeneratedVehicle MotorbikeModel::Build() const {
                                             {"radius", 0.18},
                                             {"height", T::Num(0.75)},
                                             {"direction", 1}})});
+  Json bike = BikeDesignerValues();
+  bike["VehicleName"] = p_.name;
+  bike["Wheels"] = Json::array({T::Ref("wheelFront"), T::Ref("wheelRear")});
+  bike["COM"] = T::Ref("com");
+  bike["BaseViews"] = Json::array({Json{{"ref", "frame"}, {"component", "MeshRenderer"}}});
+  for (const char* point :
+       {"Handlebar", "FrontFork", "RearForkParent", "RearFork", "FrontComPosition", "RearComPosition"}) {
+    std::string id = point;
+    id[0] = static_cast<char>(id[0] - 'A' + 'a');
+    bike[point] = T::Ref(id);
+  }
+  root["components"].push_back(T::Component("BikeController", bike));
   const Json tiltEuler = T::Vec({-p_.forkRake, 0, 0});
   Json children = Json::array();
   children.push_back(T::Object("COM", "com", com));
@@ -297,9 +362,18 @@ GeneratedVehicle MotorbikeModel::Build() const {
          Json{{"spring", T::Num(p_.spring)}, {"damper", T::Num(p_.damper)}, {"targetPosition", 0.5}}},
         {"forwardFriction", Friction(0.4f, 1.0f, 0.8f, 0.5f)},
         {"sidewaysFriction", Friction(0.2f, 1.0f, 0.5f, 0.75f)}};
-    wheel["components"] = Json::array({T::Component("WheelCollider", collider)});
-    wheel["children"] = Json::array({rendered(isFront ? "Wheel Front View" : "Wheel Rear View", "", {0, 0, 0},
-                                              isFront ? "WheelFront.gltf" : "WheelRear.gltf")});
+    const std::string view = isFront ? "Wheel Front View" : "Wheel Rear View";
+    // The front steers and brakes harder; the rear drives and holds the hand brake. Harder brakes
+    // (250 and 160 N m) pitch the bike over its front wheel from 100 km/h.
+    const Json bikeWheel{{"SteerPercent", isFront ? 1 : 0},
+                         {"DriveWheel", !isFront},
+                         {"MaxBrakeTorque", isFront ? 200 : 150},
+                         {"HandBrakeWheel", !isFront},
+                         {"WheelView", Json{{"ref", isFront ? "wheelFront" : "wheelRear"}, {"path", view}}}};
+    wheel["components"] =
+        Json::array({T::Component("WheelCollider", collider), T::Component("BikeWheel", bikeWheel)});
+    wheel["children"] =
+        Json::array({rendered(view, "", {0, 0, 0}, isFront ? "WheelFront.gltf" : "WheelRear.gltf")});
     children.push_back(wheel);
   }
   root["children"] = children;

@@ -24,6 +24,9 @@ Json Renderer(const std::string& mesh, const std::vector<std::string>& m, bool c
   return T::Renderer(mesh, m, castShadows);
 }
 
+constexpr float kHitchHeight = 0.45f;
+constexpr float kHitchBehindTail = 0.1f;
+
 const char* kWheelNames[4] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -229,6 +232,8 @@ Json CarTemplate::Template() const {
   // Left-hand drive: the wheel's side is where the player gets out.
   car["SteerWheel"] = Ref("steering");
   car["EngineDamageableObject"] = Ref("engine");
+  car["TrailerConnectorMask"] = Json::array({"TrailerConnector"});
+  car["TrailerConnectorPosition"] = Ref("hitch");
   DesignerValues::Merge(car, values_.carController);
   components.push_back(Component("CarController", car));
   Json damage = values_.damage;
@@ -248,6 +253,15 @@ Json CarTemplate::Template() const {
   engineObject["components"] =
       Json::array({Component("DamageableObject", Json{{"Health", Num(values_.engineHealth)}})});
   children.push_back(engineObject);
+  if (p.spoiler && !values_.aerodynamicForce.empty()) {
+    // The wing's downforce and the car's air resistance act where the wing is.
+    Json spoiler = Object("Spoiler", "", {0, p.height - 0.03f, p.roofRear - 0.1f});
+    spoiler["components"] = Json::array({Component("AerodynamicForce", values_.aerodynamicForce)});
+    children.push_back(spoiler);
+  }
+  // The tow ball just behind the tail, at the height of the trailers' coupling heads.
+  children.push_back(
+      Object("TrailerConnectorPosition", "hitch", {0, kHitchHeight, p.RearZ() - kHitchBehindTail}));
   for (const CarPart& part : model_.Parts()) {
     if (part.kind == PartKind::Collision || part.kind == PartKind::Wheel || part.kind == PartKind::Hub)
       continue;

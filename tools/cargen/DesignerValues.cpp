@@ -148,9 +148,12 @@ bool DesignerValues::ApplyTuning(const engine::Json& tuning, std::string& error)
           return false;
         }
       }
+    } else if (key == "AerodynamicForce") {
+      Merge(aerodynamicForce, it.value());
     } else {
-      error =
-          fmt::format("unknown key \"{}\" (RigidBody, CarController, CarSFX, FrontWheels, RearWheels)", key);
+      error = fmt::format(
+          "unknown key \"{}\" (RigidBody, CarController, CarSFX, FrontWheels, RearWheels, AerodynamicForce)",
+          key);
       return false;
     }
   }

@@ -2,8 +2,8 @@
 // The designer-set values of a car (mass, engine, gearbox, steering, brakes, grip, suspension): the
 // test car's values as defaults, with a car's tuning file merged over them. A tuning file is a JSON
 // object keyed by component: {"RigidBody": {...}, "CarController": {...}, "FrontWheels": {"Wheel":
-// {...}, "WheelCollider": {...}}, "RearWheels": {...}, "CarSFX": {...}}; objects merge key by key, any other
-// value replaces what was there.
+// {...}, "WheelCollider": {...}}, "RearWheels": {...}, "CarSFX": {...}, "AerodynamicForce": {...}};
+// objects merge key by key, any other value replaces what was there.
 #include <string>
 
 #include "engine/assets/ContentJson.h"
@@ -26,6 +26,8 @@ class DesignerValues {
   // The car's sound: "EngineFamily" names the engine loops in sounds/sounds.json; any other key is
   // a CarSFX field that overrides what the family gives.
   engine::Json carSfx = engine::Json::object();
+  // The spoiler's downforce and air resistance; empty for a car without one.
+  engine::Json aerodynamicForce = engine::Json::object();
 
   // From a car template (TestCar.json): the root's RigidBody and CarController fields, and the
   // Wheel and WheelCollider fields of its "Wheel FL" and "Wheel RL"; references are left out.

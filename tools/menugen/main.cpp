@@ -9,13 +9,17 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"Generates the main menu and the car selection scenes"};
-  std::string assets;
+  std::string assets, content;
   app.add_option("assets-dir", assets, "the assets folder to write into")->required();
+  app.add_option(
+      "--content", content,
+      "the assets folder the settings and the cars to measure are read from (default: assets-dir)");
   CLI11_PARSE(app, argc, argv);
+  if (content.empty()) content = assets;
 
-  Zavrin::RegisterTypesAndLoadSettings(assets);
+  Zavrin::RegisterTypesAndLoadSettings(content);
   std::vector<menugen::ShowroomCar> cars = menugen::ShopCars();
-  if (!menugen::MeasureCars(assets, cars)) return 1;
+  if (!menugen::MeasureCars(content, cars)) return 1;
   std::string error;
   if (!menugen::WriteMenuScenes(assets, cars, error)) {
     fmt::print(stderr, "zavrin-menugen: {}\n", error);

@@ -1,8 +1,8 @@
 #pragma once
 // The free-roam map: an 800 m terrain whose surface changes along x (desert, sand, grass, dirt,
 // desert, in cells of 10 m: the strip a TerrainGroundEntity reads), flat in the middle and hilly
-// beyond, with ramps, a moving platform, plazas to walk on, a spot for a parked trailer and
-// "Respawn" points.
+// beyond, with ramps, a moving platform, a shuttle, a turntable, plazas to walk on, a spot for a parked
+// trailer and "Respawn" points.
 #include <cstdint>
 #include <vector>
 

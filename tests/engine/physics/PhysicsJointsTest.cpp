@@ -112,6 +112,7 @@ TEST_F(PhysicsJoints, ConfigurableJointLimitsTheAnchorDistance) {
   const Case cases[] = {
       {"soft limit reeled in", 200, 30, true},
       {"hard limit", 0, 0, false},
+      {"a spring too stiff to push step by step holds like the hard limit", 10000000, 1000000, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,6 +28,9 @@ class BikegenScene : public ::testing::Test {
     engine::RegisterEngineTypes();
     Zavrin::RegisterGameTypes();
     test::AddFloor(ctx);
+    // What every vehicle's wheels read: the surfaces and the settings.
+    test::AddGameSettings(ctx);
+    test::AddGroundDetection(ctx);
   }
 
   // Spawned a little above the ground, with the centre of mass where its COM object says, the way the

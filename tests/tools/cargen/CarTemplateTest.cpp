@@ -93,7 +93,9 @@ TEST(CargenDesignerValues, TestCarDefaultsWithATuningFileOverThem) {
   EXPECT_FLOAT_EQ(v.RestDrop(true), 0.1f);
 
   EXPECT_FALSE(v.ApplyTuning(Parse(R"({"Rigidbody": {"mass": 1}})"), error));
-  EXPECT_EQ(error, "unknown key \"Rigidbody\" (RigidBody, CarController, CarSFX, FrontWheels, RearWheels)");
+  EXPECT_EQ(error,
+            "unknown key \"Rigidbody\" (RigidBody, CarController, CarSFX, FrontWheels, RearWheels, "
+            "AerodynamicForce)");
   EXPECT_FALSE(v.ApplyTuning(Parse(R"({"FrontWheels": {"Tyre": {}}})"), error));
   EXPECT_EQ(error, "\"FrontWheels\" holds \"Tyre\"; only \"Wheel\" and \"WheelCollider\" are known");
 }

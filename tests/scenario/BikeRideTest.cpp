@@ -1,0 +1,147 @@
+// The free-roam map's motorbike, headless with real physics: ridden round a figure of eight at
+// 40 km/h it leans into each bend and stays up; ridden into a wall it crashes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "scenario/PathDriver.h"
+#include "support/EventWatcher.h"
+#include "support/ShippedContent.h"
+#include "support/VehicleFixture.h"
+#include "tools/CarTestBench.h"
+#include "vehicles/BikeController.h"
+
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+class FreeRoamBike : public ::testing::Test {
+ protected:
+  // The shipped bike with a scripted rider, put at `position` facing `heading` with its engine running.
+  void SetUp() override { ASSERT_TRUE(shipped.Load("scenes/FreeRoam.json")); }
+
+  void Ride(const Vector3& position, float heading) {
+    engine::SceneObject* o = ctx.Scene().Find("Motorbike");
+    ASSERT_NE(o, nullptr);
+    bike = o->GetComponent<Zavrin::BikeController>();
+    ASSERT_NE(bike, nullptr);
+    rider = o->AddComponent<test::ScriptedCarControl>();
+    bike->SetCarControl(rider);
+    ctx.Simulate(0.5);
+    bike->RB()->SetPosition(position);
+    bike->RB()->SetRotation(Quaternion::AngleAxis(heading, Vector3::Up()));
+    bike->StartEngine();
+    ctx.Simulate(1);
+    ASSERT_TRUE(bike->EngineIsOn());
+    ASSERT_FALSE(bike->InCrash());
+  }
+
+  test::ShippedContent shipped;
+  test::SceneTestContext& ctx = shipped.ctx;
+
+  Zavrin::BikeController* bike = nullptr;
+  test::ScriptedCarControl* rider = nullptr;
+};
+
+TEST_F(FreeRoamBike, RoundAFigureOfEightAt40ItLeansIntoEachBendAndStaysUp) {
+  // Two 20 m circles touching at the crossing, west of the middle; in from the west, right-hand
+  // circle first, then the left-hand one.
+  const Vector3 crossing{-80, 0, 80};
+  Ride(crossing + Vector3{-40, 0.1f, 0}, 90);
+  test::PathDriver driver(*bike, *rider);
+  driver.speed = 40 / 3.6f;
+  driver.lookahead = 7;
+  test::AddStraight(driver.path, crossing + Vector3{-40, 0, 0}, crossing);
+  const size_t rightStart = driver.path.size();
+  test::AddArc(driver.path, crossing + Vector3{0, 0, -20}, 20, 90, -360);
+  const size_t leftStart = driver.path.size();
+  test::AddArc(driver.path, crossing + Vector3{0, 0, 20}, 20, -90, 360);
+  const size_t leftEnd = driver.path.size();
+  test::AddStraight(driver.path, crossing, crossing + Vector3{15, 0, 0});
+
+  double rightLean = 0, leftLean = 0, rightSpeed = 0, leftSpeed = 0;
+  int rightSteps = 0, leftSteps = 0;
+  float lowestUp = 1;
+  for (int step = 0; step < 3000 && !driver.Done(); ++step) {
+    driver.Drive();
+    ctx.Step();
+    ASSERT_FALSE(bike->InCrash()) << "crashed after " << step << " steps";
+    lowestUp = std::min(lowestUp, bike->Owner().Up().y);
+    // Well into each circle: past its first quarter and before its last.
+    const size_t at = driver.reached;
+    const size_t quarterRight = (leftStart - rightStart) / 4, quarterLeft = (leftEnd - leftStart) / 4;
+    if (at > rightStart + quarterRight && at < leftStart - quarterRight) {
+      rightLean += bike->Lean();
+      rightSpeed += bike->CurrentSpeed();
+      ++rightSteps;
+    } else if (at > leftStart + quarterLeft && at < leftEnd - quarterLeft) {
+      leftLean += bike->Lean();
+      leftSpeed += bike->CurrentSpeed();
+      ++leftSteps;
+    }
+  }
+  ASSERT_TRUE(driver.Done()) << "did not get round";
+  ASSERT_GT(rightSteps, 50);
+  ASSERT_GT(leftSteps, 50);
+  rightLean /= rightSteps;
+  leftLean /= leftSteps;
+  RecordProperty("right_lean_degrees", static_cast<int>(rightLean));
+  RecordProperty("left_lean_degrees", static_cast<int>(leftLean));
+  EXPECT_NEAR(rightSpeed / rightSteps * 3.6, 40, 4);
+  EXPECT_NEAR(leftSpeed / leftSteps * 3.6, 40, 4);
+  // Leaning into the bend: to the right (negative) on the right-hand circle, left on the other.
+  EXPECT_LT(rightLean, -8);
+  EXPECT_GT(leftLean, 8);
+  EXPECT_GT(lowestUp, 0.5f) << "fell over";
+  EXPECT_EQ(ctx.log.ErrorCount(), 0);
+}
+
+TEST_F(FreeRoamBike, RiddenIntoAWallItCrashes) {
+  // Towards the north face of the second ramp's top block, a concrete wall 3 m high, from 40 m away.
+  const engine::SceneObject* block = ctx.Scene().Find("Ramp 2 Top");
+  ASSERT_NE(block, nullptr);
+  const Vector3 face = block->Position() + Vector3{0, 0, 3};
+  Ride({face.x, 0.1f, face.z + 40}, 180);
+  test::EventWatcher<> crashes(bike->OnCrashAction);
+  rider->acceleration = 1;
+  float impactSpeed = 0;
+  for (int step = 0; step < 1000 && !bike->InCrash(); ++step) {
+    impactSpeed = bike->CurrentSpeed();
+    ctx.Step();
+  }
+  ASSERT_TRUE(bike->InCrash()) << "rode on";
+  RecordProperty("impact_kmh", static_cast<int>(impactSpeed * 3.6f));
+  EXPECT_GT(impactSpeed * 3.6f, 40);
+  EXPECT_LT(bike->Owner().Position().z, face.z + 3) << "crashed short of the wall";
+  EXPECT_EQ(crashes.Count(), 1u);
+  // By the jolt itself, not by bouncing back off the wall afterwards.
+  EXPECT_GT(bike->PrevVelocity.z, -bike->Bike.MaxReverseSpeedForCrash);
+  EXPECT_TRUE(bike->BlockControl());
+  ctx.Simulate(2);  // whatever follows, it crashed once
+  EXPECT_EQ(crashes.Count(), 1u);
+}
+
+// The bike on the car test bench like the cars: it sprints and stops as a sports bike should,
+// upright through every run.
+TEST(MotorbikeBench, FiguresOfASportsBikeAndNoRunCutShort) {
+  engine::RegisterEngineTypes();
+  Zavrin::RegisterGameTypes();
+  Zavrin::TemplateCarCourse course(std::string(ZAVRIN_SOURCE_DIR) + "/assets",
+                                   "templates/bikes/Motorbike.json");
+  Zavrin::CarTestBench bench(course);
+  Zavrin::CarBenchFigures f;
+  ASSERT_TRUE(bench.Run(f));
+  EXPECT_GT(f.zeroTo100, 4.0f);
+  EXPECT_LT(f.zeroTo100, 7.0f);
+  EXPECT_GT(f.topSpeedKmh, 200.0f);
+  EXPECT_LT(f.topSpeedKmh, 260.0f);
+  EXPECT_LT(f.brakingDistance, 100.0f);  // NaN, a run that tipped over, fails too
+  EXPECT_EQ(f.shifts.size(), 6u);
+  for (const std::string& note : f.notes) ADD_FAILURE() << note;
+}
+
+}  // namespace
