@@ -10,8 +10,20 @@ namespace Zavrin {
 using engine::Input;
 
 void CharacterInput::OnStart() {
+  // The click raises the event as it stands at the click, so a handler added later still hears it.
+  if (engine::Button* button = EntrerInCarBtn.Get()) {
+    button->onClick.Add(this, &CharacterInput::OnEnterButton);
+    subscribedButton_ = button;
+  }
   if (engine::SceneObject* ui = PfrentForUI.Get()) ui->SetActive(GameSettings::IsMobilePlatform());
 }
+
+void CharacterInput::OnDestroy() {
+  if (engine::Button* button = subscribedButton_.Get())
+    button->onClick.Remove(this, &CharacterInput::OnEnterButton);
+}
+
+void CharacterInput::OnEnterButton() { ActionExtentions::SafeInvoke(OnEntrerInCar); }
 
 void CharacterInput::OnEnable() { enabledFrame_ = engine::Time::FrameCount(); }
 
@@ -21,12 +33,18 @@ void CharacterInput::PerFrame() {
   const bool pressed = Input::GetKeyDown(EnterExitKeyboardKey) || Input::GetKeyDown(EnterExitGamepadKey);
   if (pressed && enabledFrame_ != engine::Time::FrameCount()) ActionExtentions::SafeInvoke(OnEntrerInCar);
 
-  moveInput_ = {Input::GetAxis(HorizontalMoveAxis), Input::GetAxis(VerticalMoveAxis)};
+  const VirtualStick* move = MoveStick.Get();
+  if (move && move->IsPressed()) {
+    moveInput_ = move->InputValue();
+  } else {
+    moveInput_ = {Input::GetAxis(HorizontalMoveAxis), Input::GetAxis(VerticalMoveAxis)};
+  }
 
   // A finger on the screen means touch play: the mouse axes follow that finger too and would turn
-  // the view with every tap on a button, so they are left out then.
-  if (Input::TouchCount() > 0) {
-    viewInput_ = {0, 0};
+  // the view with every tap on a button, so the look stick (still, or missing: no look) has it then.
+  const VirtualStick* view = ViewStick.Get();
+  if ((view && view->IsPressed()) || Input::TouchCount() > 0) {
+    viewInput_ = view ? view->InputValue() * MobileViewMultiplier : engine::Vector2{0, 0};
   } else {
     viewInput_ = {Input::GetAxis(HorizontalViewAxis), Input::GetAxis(VerticalViewAxis)};
   }

@@ -59,7 +59,7 @@ void SimpleCharacterController::OnStart() {
 
   if (!Camera) {
     FindOrCreateCamera();
-    MountCamera(CameraParent.Get());
+    MountCameraOnHead();
   }
   if (!Owner().GetComponent<engine::AudioListener>()) Owner().AddComponent<engine::AudioListener>();
 }
@@ -99,6 +99,21 @@ void SimpleCharacterController::MountCamera(engine::SceneObject* parent) {
   object.SetParent(parent, false);
   object.SetLocalPosition(Vector3::Zero());
   object.SetLocalRotation(Quaternion::Identity());
+}
+
+void SimpleCharacterController::MountCameraOnHead() {
+  engine::Camera* camera = Camera.Get();
+  if (!camera || !CameraParent) return;
+  MountCamera(CameraParent.Get());
+  if (nearClipInCar_ < 0) nearClipInCar_ = camera->nearClip;
+  camera->nearClip = NearClipOnFoot;
+}
+
+void SimpleCharacterController::HandCameraToCar() {
+  engine::Camera* camera = Camera.Get();
+  if (!camera) return;
+  if (nearClipInCar_ >= 0) camera->nearClip = nearClipInCar_;
+  nearClipInCar_ = -1;
 }
 
 void SimpleCharacterController::OnEnable() {
@@ -161,6 +176,8 @@ void SimpleCharacterController::TryEnterCar() {
   if (!car || car->CurrentSpeed() > kMaxEnterSpeed) return;
 
   Owner().SetActive(false);
+  // Before the rig takes the camera: it keeps the near plane it finds for its chase views.
+  HandCameraToCar();
   player->EnterInCar(car);
   if (subscribedPlayer_.Get() != player) {
     if (PlayerController* old = subscribedPlayer_.Get())
@@ -212,7 +229,7 @@ void SimpleCharacterController::OnExitFromCar(CarController* car) {
   self.SetActive(true);
 
   if (!Camera) Camera = engine::Camera::Main();
-  MountCamera(CameraParent.Get());
+  MountCameraOnHead();
 }
 
 }  // namespace Zavrin

@@ -25,6 +25,10 @@ class SimpleCharacterController : public engine::Component {
   engine::Ref<PlayerController> PlayerControllerForCar;          // obtained on first entry when empty
   engine::Ref<engine::CharacterController> CharacterController;  // looked up at start
   float CameraVerticlaAngle = 0;                                 // current pitch, degrees
+  // The camera's near plane while it is on the head. The eyes come within 17 cm of a wall (capsule
+  // radius less their lead), so the chase camera's 1 m would cut away whatever is close; 10 cm
+  // still leaves the 24-bit depth buffer centimetres apart at a few hundred metres.
+  float NearClipOnFoot = 0.1f;
 
   void OnStart() override;
   void OnEnable() override;
@@ -41,15 +45,20 @@ class SimpleCharacterController : public engine::Component {
         .Field("CameraParentInCar", &SimpleCharacterController::CameraParentInCar)
         .Field("Input", &SimpleCharacterController::Input)
         .Field("MaxSpeed", &SimpleCharacterController::MaxSpeed)
-        .Field("PlayerControllerForCar", &SimpleCharacterController::PlayerControllerForCar);
+        .Field("PlayerControllerForCar", &SimpleCharacterController::PlayerControllerForCar)
+        .Field("NearClipOnFoot", &SimpleCharacterController::NearClipOnFoot);
   }
 
  private:
   void FindOrCreateCamera();
   void MountCamera(engine::SceneObject* parent);
+  // Onto the head with the near plane for eyes; the car's rig gets back the plane it had.
+  void MountCameraOnHead();
+  void HandCameraToCar();
 
   engine::Ref<CharacterInput> subscribedInput_;
   engine::Ref<PlayerController> subscribedPlayer_;
+  float nearClipInCar_ = -1;  // the camera's near plane before it came onto the head; -1: not on it
 };
 
 }  // namespace Zavrin

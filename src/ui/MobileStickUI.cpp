@@ -18,6 +18,7 @@ float AxisValue(float p, float deadZone, float maxRadius) {
 
 void MobileStickUI::OnStart() {
   if (StickIcon) StickImageRectTR = StickIcon->GetRectTransform();
+  canvas_ = GetComponentInParent<engine::Canvas>();
 }
 
 void MobileStickUI::OnDisable() {
@@ -28,7 +29,9 @@ void MobileStickUI::OnDisable() {
 void MobileStickUI::OnBeginDrag(const engine::PointerEventData&) { isPressed_ = true; }
 
 void MobileStickUI::OnDrag(const engine::PointerEventData& data) {
-  engine::Vector2 p = StickPos + data.delta;
+  // The finger moves in window pixels, the knob in canvas units: under the finger on any screen.
+  const float scale = canvas_ ? canvas_->ScaleFactor() : 1.0f;
+  engine::Vector2 p = StickPos + (scale > 0 ? data.delta / scale : data.delta);
   const float length = std::sqrt(p.x * p.x + p.y * p.y);
   if (length > MaxRadius) p = p * (MaxRadius / length);
   StickPos = p;

@@ -3,15 +3,17 @@
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Vector2.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/VirtualStick.h"
 
 namespace Zavrin {
 
 // A virtual thumb stick: dragging moves the knob up to MaxRadius; past the dead zone it gives a value
 // per axis.
-class MobileStickUI : public engine::Component,
+class MobileStickUI : public VirtualStick,
                       public engine::IBeginDragHandler,
                       public engine::IDragHandler,
                       public engine::IEndDragHandler {
@@ -22,8 +24,8 @@ class MobileStickUI : public engine::Component,
   engine::Vector2 StickPos;
   engine::Ref<engine::RectTransform> StickImageRectTR;
 
-  engine::Vector2 InputValue() const { return inputValue_; }
-  bool IsPressed() const { return isPressed_; }
+  engine::Vector2 InputValue() const override { return inputValue_; }
+  bool IsPressed() const override { return isPressed_; }
 
   void OnStart() override;
   void OnDisable() override;
@@ -40,6 +42,7 @@ class MobileStickUI : public engine::Component,
  private:
   engine::Vector2 inputValue_;
   bool isPressed_ = false;
+  engine::Ref<engine::Canvas> canvas_;  // turns the finger's pixels into the knob's units
 };
 
 }  // namespace Zavrin

@@ -229,6 +229,8 @@ Json CarTemplate::Template() const {
   car["COM"] = Ref("com");
   car["BaseViews"] = Json::array({Json{{"ref", "body"}, {"component", "MeshRenderer"}}});
   car["FirstPersonCameraPos"] = Ref("eye");
+  // Left-hand drive: the wheel's side is where the player gets out.
+  car["SteerWheel"] = Ref("steering");
   car["EngineDamageableObject"] = Ref("engine");
   car["TrailerConnectorMask"] = Json::array({"TrailerConnector"});
   car["TrailerConnectorPosition"] = Ref("hitch");
@@ -263,7 +265,8 @@ Json CarTemplate::Template() const {
   for (const CarPart& part : model_.Parts()) {
     if (part.kind == PartKind::Collision || part.kind == PartKind::Wheel || part.kind == PartKind::Hub)
       continue;
-    Json o = Object(part.name, part.kind == PartKind::Body ? "body" : "", part.position);
+    const char* id = part.kind == PartKind::Body ? "body" : part.name == "Steering Wheel" ? "steering" : "";
+    Json o = Object(part.name, id, part.position);
     const bool small =
         part.kind == PartKind::Glass || part.kind == PartKind::Lamp || part.kind == PartKind::Interior;
     o["components"] = Renderer(folder + part.file, part.materials, !small);

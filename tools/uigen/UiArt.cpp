@@ -147,6 +147,36 @@ Raster Arrow(float degrees) {
   return r;
 }
 
+// The ring a thumb stick's knob moves in, with a mark at each of the four ways it pushes.
+Raster StickBase() {
+  Raster r(256, 256);
+  const Point c{128, 128};
+  r.Add([=](Point p) { return Circle(p, c, 124); }, 0.2f);
+  r.Add([=](Point p) { return Ring(p, c, 122, 3); });
+  for (float a : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    const Point tip = OnCircle(c, 112, a), left = OnCircle(c, 96, a - 8), right = OnCircle(c, 96, a + 8);
+    r.Add([=](Point p) { return Triangle(p, tip, left, right); });
+  }
+  return r;
+}
+
+// A car from the side with an arrow into its cabin (getting in) or out of it (getting out).
+Raster CarDoor(bool in) {
+  Raster r(128, 128);
+  r.Add([](Point p) { return RoundedBox(p, {64, 88}, 56, 14, 7); });  // body
+  r.Add([](Point p) { return RoundedBox(p, {62, 68}, 32, 12, 9); });  // cabin
+  r.Cut([](Point p) { return RoundedBox(p, {62, 69}, 25, 6, 4); });   // windows
+  for (float x : {32.0f, 96.0f}) {
+    r.Cut([=](Point p) { return Circle(p, {x, 102}, 15); });
+    r.Add([=](Point p) { return Circle(p, {x, 102}, 11); });
+  }
+  // Down into the windows, or up out of them.
+  const float tipY = in ? 70 : 4, baseY = in ? 48 : 26, tailY = in ? 6 : 66;
+  r.Add([=](Point p) { return Segment(p, {62, tailY}, {62, baseY}, 5); });
+  r.Add([=](Point p) { return Triangle(p, {62, tipY}, {46, baseY}, {78, baseY}); });
+  return r;
+}
+
 Raster Panel() {
   Raster r(64, 64);
   r.Add([](Point p) { return RoundedBox(p, {32, 32}, 31, 31, 14); });
@@ -178,6 +208,9 @@ std::vector<Art> BuildUiArt() {
   art.push_back({"ArrowLeft", Arrow(270)});
   art.push_back({"ArrowRight", Arrow(90)});
   art.push_back({"StickKnob", Disc(96, 0.9f)});
+  art.push_back({"StickBase", StickBase()});
+  art.push_back({"GetInCar", CarDoor(true)});
+  art.push_back({"GetOutOfCar", CarDoor(false)});
   art.push_back({"Panel", Panel()});
   return art;
 }

@@ -1,5 +1,6 @@
 // The generated cars as the game loads them: each template from the assets folder builds without an
-// error, and the car settles level on its four wheels with its origin on the ground.
+// error, the car settles level on its four wheels with its origin on the ground, and its steering
+// wheel sits in front of the driver on the left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +73,14 @@ TEST_P(CargenCarStands, OnItsFourWheelsAtTheRightHeight) {
   const Vector3 eye = car->FirstPersonCameraPos->Position() - o->Position();
   EXPECT_GT(eye.y, 0.9f);
   EXPECT_LT(eye.y, car->Bounds().Max().y);
+  // Left-hand drive: the steering wheel is the car's, in front of the driver's eyes, on the left (the
+  // side the player gets out on).
+  const engine::SceneObject* wheel = car->SteerWheel.Get();
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_TRUE(wheel->IsSelfOrDescendantOf(*o));
+  EXPECT_LT(wheel->LocalPosition().x, -0.2f);
+  EXPECT_NEAR(wheel->LocalPosition().x, car->FirstPersonCameraPos->LocalPosition().x, 0.01f);
+  EXPECT_GT(wheel->LocalPosition().z, car->FirstPersonCameraPos->LocalPosition().z);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, CargenCarStands,
