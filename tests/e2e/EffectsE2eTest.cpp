@@ -1,7 +1,7 @@
-// The car's effects and lamps as the player sees them: the real game on the race track under a
-// virtual display, driven by an input script, checked in its screenshots. Skid marks stay on the
-// asphalt after a hand-brake slide; the brake lamps light while braking; the left indicator blinks
-// at its rate.
+// The car's effects and lamps as the player sees them: the real game under a virtual display, driven
+// by an input script, checked in its screenshots. Skid marks stay on the race track's asphalt after a
+// hand-brake slide; in the town at dusk the brake lamps light while braking and the left indicator
+// blinks at its rate.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -57,11 +57,12 @@ class EffectsE2e : public ::testing::Test {
     std::error_code ec;
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
-  // Frames of 0.02 s on the race track at 640 x 360, a screenshot every `every`.
-  test::GameRun Drive(const std::string& script, int frames, int every, const std::string& quality) {
+  // Frames of 0.02 s in `scene` at 640 x 360, a screenshot every `every`.
+  test::GameRun Drive(const std::string& scene, const std::string& script, int frames, int every,
+                      const std::string& quality) {
     const std::string scriptPath = (dir_ / "script.jsonl").string();
     std::ofstream(scriptPath) << script;
-    return test::RunGame("--scene scenes/RaceTrack.json --width 640 --height 360 --quality " + quality +
+    return test::RunGame("--scene " + scene + " --width 640 --height 360 --quality " + quality +
                              " --frames " + std::to_string(frames) + " --script '" + scriptPath +
                              "' --screenshot '" + (dir_ / "shot.png").string() + "' --screenshot-every " +
                              std::to_string(every),
@@ -79,13 +80,13 @@ class EffectsE2e : public ::testing::Test {
 TEST_F(EffectsE2e, AHandBrakeSlideLeavesDarkMarksOnTheRoad) {
   // Two seconds of throttle, then the hand brake with the wheel turned right for most of a second,
   // then everything let go while the car slides to a stop.
-  const test::GameRun run = Drive(
-      "{\"frame\": 1, \"dt\": 0.02}\n"
-      "{\"frame\": 20, \"keyDown\": [\"UpArrow\"]}\n"
-      "{\"frame\": 130, \"keyDown\": [\"UpArrow\", \"Space\", \"RightArrow\"]}\n"
-      "{\"frame\": 175, \"keyUp\": [\"UpArrow\", \"RightArrow\"]}\n"
-      "{\"frame\": 260, \"end\": true}\n",
-      260, 10, "Low");  // no shadows: nothing else darkens the road
+  const test::GameRun run = Drive("scenes/RaceTrack.json",
+                                  "{\"frame\": 1, \"dt\": 0.02}\n"
+                                  "{\"frame\": 20, \"keyDown\": [\"UpArrow\"]}\n"
+                                  "{\"frame\": 130, \"keyDown\": [\"UpArrow\", \"Space\", \"RightArrow\"]}\n"
+                                  "{\"frame\": 175, \"keyUp\": [\"UpArrow\", \"RightArrow\"]}\n"
+                                  "{\"frame\": 260, \"end\": true}\n",
+                                  260, 10, "Low");  // no shadows: nothing else darkens the road
   ASSERT_EQ(run.status, 0) << run.output;
   // The road between the camera and the car, below its tyres: clean while driving straight, marked
   // after the slide.
@@ -99,17 +100,19 @@ TEST_F(EffectsE2e, AHandBrakeSlideLeavesDarkMarksOnTheRoad) {
 }
 
 TEST_F(EffectsE2e, BrakeLampsLightWhileBrakingAndTheIndicatorBlinks) {
-  // Rolling off, then the brake for 0.2 s, then the left indicator (Q) at frame 130.
-  const test::GameRun run = Drive(
-      "{\"frame\": 1, \"dt\": 0.02}\n"
-      "{\"frame\": 20, \"keyDown\": [\"UpArrow\"]}\n"
-      "{\"frame\": 80, \"keyUp\": [\"UpArrow\"]}\n"
-      "{\"frame\": 90, \"keyDown\": [\"DownArrow\"]}\n"
-      "{\"frame\": 100, \"keyUp\": [\"DownArrow\"]}\n"
-      "{\"frame\": 130, \"keyDown\": [\"Q\"]}\n"
-      "{\"frame\": 132, \"keyUp\": [\"Q\"]}\n"
-      "{\"frame\": 230, \"end\": true}\n",
-      230, 5, "High");
+  // In the town at dusk, where the lamps matter and no other car comes by (the pursuers wait at their
+  // posts across the town until they see the player): rolling off, then the brake for 0.2 s, then
+  // the left indicator (Q) at frame 130.
+  const test::GameRun run = Drive("scenes/PursuitTown.json",
+                                  "{\"frame\": 1, \"dt\": 0.02}\n"
+                                  "{\"frame\": 20, \"keyDown\": [\"UpArrow\"]}\n"
+                                  "{\"frame\": 80, \"keyUp\": [\"UpArrow\"]}\n"
+                                  "{\"frame\": 90, \"keyDown\": [\"DownArrow\"]}\n"
+                                  "{\"frame\": 100, \"keyUp\": [\"DownArrow\"]}\n"
+                                  "{\"frame\": 130, \"keyDown\": [\"Q\"]}\n"
+                                  "{\"frame\": 132, \"keyUp\": [\"Q\"]}\n"
+                                  "{\"frame\": 230, \"end\": true}\n",
+                                  230, 5, "High");
   ASSERT_EQ(run.status, 0) << run.output;
   // The back of the car in the chase view, and the road behind it that the brake lamps light.
   const auto glowing = [](const Image& shot) { return Count(shot, 0.3f, 0.55f, 0.7f, 0.85f, Glowing); };
@@ -121,8 +124,9 @@ TEST_F(EffectsE2e, BrakeLampsLightWhileBrakingAndTheIndicatorBlinks) {
   EXPECT_LT(glowing(coasting), 20) << "lit before the brake";
   EXPECT_GT(glowing(braking), 150) << "dark while braking";
   EXPECT_LT(glowing(after), 20) << "still lit long after the pedal came up";
-  EXPECT_LT(redPool(coasting), 0.02f);
-  EXPECT_GT(redPool(stopping), 0.08f) << "the lamps' light does not reach the road";
+  // The dusk sky warms the road a little (about 0.03) before the lamps light it.
+  EXPECT_LT(redPool(coasting), 0.04f);
+  EXPECT_GT(redPool(stopping) - redPool(coasting), 0.1f) << "the lamps' light does not reach the road";
 
   // Lit for half a second, dark for half a second, from frame 130: the left indicator's amber on the
   // left of the car, never on the right. Shots on the switching frames are left out.
