@@ -4,13 +4,16 @@
 // headless renderer. Speed, gear, tachometer and its colour bands move. UI/Hud/Frame/NoHud is the
 // same frame with the dashboard switched off: the difference is the dashboard's cost. Reports heap
 // allocations per frame ("allocs", 0: text updates included) and the UI's draw calls and vertices.
+// The computer racers are taken out of the scene: their effects warming up are not the HUD's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
+#include "ai/RaceAIControl.h"
 #include "bootstrap/GameTypes.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/FileAssetStore.h"
@@ -42,9 +45,11 @@ std::string Script(Panel panel) {
   // The throttle finger lands once the scheme is chosen (frame 1 sets it up).
   std::string s =
       "{\"frame\": 1, \"dt\": 0.02}\n{\"frame\": 3, \"touches\": [{\"id\": 0, \"pos\": [1170, 130]}]}\n";
-  // Around (180, 180) at 60 px, a step every frame, back and forth across the top.
+  // Around (180, 180) at 60 px, a step every frame, back and forth across the top: 9 degrees each
+  // way, a gentle weave that stays on the straight (a wider one ends in the barriers, and the crash's
+  // damage and loose panels would be counted against the panel).
   for (int f = 4; f < 4000; ++f) {
-    const float a = 0.6f * std::sin(0.02f * static_cast<float>(f));
+    const float a = 0.15f * std::sin(0.02f * static_cast<float>(f));
     s += "{\"frame\": " + std::to_string(f) + ", \"touches\": [{\"id\": 1, \"pos\": [" +
          std::to_string(180 + 60 * std::sin(a)) + ", " + std::to_string(180 + 60 * std::cos(a)) + "]}]}\n";
   }
@@ -74,6 +79,11 @@ void RunHud(benchmark::State& state, Panel panel) {
     state.SkipWithError("the race track did not load");
     return;
   }
+  // The computer racers go: their skid marks filling their trail pools and their bumps into the
+  // player would be counted against the dashboard. The player drives the start straight alone.
+  std::vector<Zavrin::RaceAIControl*> racers;
+  runtime.FindObjectsOfType(racers);
+  for (Zavrin::RaceAIControl* racer : racers) runtime.DestroyImmediate(&racer->Owner().Root());
   runtime.MarkLevelLoaded();
   runtime.Frame(input.FrameTime(0.02));
   Zavrin::CarStateUI* hud = runtime.FindObjectOfType<Zavrin::CarStateUI>();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -357,12 +359,7 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
       break;
     }
     case SDL_SENSORUPDATE:
-      if (e.sensor.which == accelerometerId_) {
-        // SDL reports m/s² with +z out of a screen lying face up; we read g with a phone lying face up
-        // reading (0, 0, -1).
-        const float g = SDL_STANDARD_GRAVITY;
-        live_.acceleration = {-e.sensor.data[0] / g, -e.sensor.data[1] / g, -e.sensor.data[2] / g};
-      }
+      if (e.sensor.which == accelerometerId_) AccelerometerReading(e.sensor.data);
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetScreenSize(e.window.data1, e.window.data2);
@@ -371,6 +368,16 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlInput::AccelerometerReading(const float* data) {
+  // A sensor glitch (a value that is no number, or infinite) would steer the car to full lock or
+  // poison every sum downstream: the reading is dropped and the last good one stands.
+  if (!std::isfinite(data[0]) || !std::isfinite(data[1]) || !std::isfinite(data[2])) return;
+  // SDL reports m/s² with +z out of a screen lying face up; we read g with a phone lying face up
+  // reading (0, 0, -1).
+  const float g = SDL_STANDARD_GRAVITY;
+  live_.acceleration = {-data[0] / g, -data[1] / g, -data[2] / g};
 }
 
 void SdlInput::Snapshot(DeviceState& out) {

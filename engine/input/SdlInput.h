@@ -21,6 +21,8 @@ class SdlInput {
   SdlInput& operator=(const SdlInput&) = delete;
 
   void HandleEvent(const SDL_Event& event);
+  // One accelerometer reading as SDL gives it (x, y, z in m/s²); one that is not finite is dropped.
+  void AccelerometerReading(const float* data);
   // The state of the frame that starts; motion, scrolling and lifted fingers then start afresh.
   void Snapshot(DeviceState& out);
 

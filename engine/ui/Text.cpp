@@ -63,6 +63,9 @@ void Text::Populate(const RectTransform& rect, std::vector<UiVertex>& out) {
     lines_.clear();
     return;
   }
+  // Room for as many glyphs as the string has room for: a readout whose digits grow (99 to 100 km/h)
+  // in a string that already has the room then grows no vertex buffer mid-drive.
+  out.reserve(6 * text.capacity());
   const engine::Rect& r = rect.LocalRect();
   const float k = fontSize / font->LineHeight();  // canvas units per atlas pixel
   BreakLines(*font, k, r.width);

@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/FreeCamera.h"
 #include "foundation/B.h"
 #include "foundation/MathExtentions.h"
 
@@ -158,6 +159,7 @@ bool CameraController::Initialize(VehicleController* vehicle) {
   CarSpeedDelta = 0;
 
   if (!MainCamera) FindOrCreateMainCamera();
+  MountMainCamera();
   if (engine::Camera* camera = MainCamera.Get()) {
     PreInitializedFOV = camera->fieldOfView;
     preInitializedNearClip_ = camera->nearClip;
@@ -179,6 +181,7 @@ void CameraController::Uninitialize() {
     if (preInitializedNearClip_ > 0) camera->nearClip = preInitializedNearClip_;
   }
   preInitializedNearClip_ = 0;
+  ReturnSceneCamera();
   InitializePlayer::Uninitialize();
 }
 
@@ -194,8 +197,8 @@ void CameraController::FindOrCreateMainCamera() {
       }
     }
   }
+  engine::SceneObject* mount = CameraParentTransform ? CameraParentTransform.Get() : &Owner();
   if (!camera) {
-    engine::SceneObject* mount = CameraParentTransform ? CameraParentTransform.Get() : &Owner();
     const ResourcesSettings* resources = B::ResourcesSettings();
     const engine::Template* prefab = resources ? resources->BrellMainCamera.Get() : nullptr;
     engine::SceneObject* made = prefab ? engine::Instantiate(*prefab, mount) : nullptr;
@@ -214,6 +217,42 @@ void CameraController::FindOrCreateMainCamera() {
     camera->farClip = kCreatedCameraFarClip;
   }
   MainCamera = camera;
+}
+
+void CameraController::MountMainCamera() {
+  engine::Camera* camera = MainCamera.Get();
+  engine::SceneObject* mount = CameraParentTransform ? CameraParentTransform.Get() : &Owner();
+  if (!camera) return;
+  engine::SceneObject& view = camera->Owner();
+  for (const engine::SceneObject* o = &view; o; o = o->Parent())
+    if (o == mount) return;  // made by the rig, or already riding on it
+  // A scene's own camera (the town brings one for its dusk sky) rides on the mount like a made one:
+  // left where the scene put it, it would watch the car drive away. A fly-through control on it
+  // would move it with the driving keys.
+  sceneCameraTaken_ = true;
+  sceneCameraParent_ = view.Parent();
+  sceneCameraPosition_ = view.LocalPosition();
+  sceneCameraRotation_ = view.LocalRotation();
+  engine::FreeCamera* fly = view.GetComponent<engine::FreeCamera>();
+  sceneCameraFlew_ = fly && fly->Enabled();
+  if (fly) fly->SetEnabled(false);
+  view.SetParent(mount, false);
+  view.SetLocalPosition(Vector3::Zero());
+  view.SetLocalRotation(Quaternion::Identity());
+}
+
+void CameraController::ReturnSceneCamera() {
+  if (!sceneCameraTaken_) return;
+  sceneCameraTaken_ = false;
+  engine::Camera* camera = MainCamera.Get();
+  if (!camera) return;
+  engine::SceneObject& view = camera->Owner();
+  view.SetParent(sceneCameraParent_.Get(), false);
+  view.SetLocalPosition(sceneCameraPosition_);
+  view.SetLocalRotation(sceneCameraRotation_);
+  if (engine::FreeCamera* fly = view.GetComponent<engine::FreeCamera>(); fly && sceneCameraFlew_)
+    fly->SetEnabled(true);
+  sceneCameraParent_ = nullptr;
 }
 
 void CameraController::UpdateActiveCamera(bool fastCameraRotation) {

@@ -119,12 +119,22 @@ class CameraController : public InitializePlayer {
   void UpdatePivots(const CameraPreset& preset);
   void UpdateFieldOfView(CarController& car, const CameraPreset& preset, float speedFactor, float dt);
   void FindOrCreateMainCamera();
+  // Puts the main camera on the mount; a camera the scene brought goes back where it was on
+  // unbinding, with its fly-through control if it had one.
+  void MountMainCamera();
+  void ReturnSceneCamera();
   void Unsubscribe();
   engine::Task SoftMoveCameraTask(bool needCheckObstacles);
 
   engine::Vector3 _TargetPoint = engine::Vector3::Zero();
   // The main camera's near clip before the rig took it over (0: not taken); the chase views use it.
   float preInitializedNearClip_ = 0;
+  // Where a scene's own camera stood before the rig took it (its parent may be the scene root).
+  bool sceneCameraTaken_ = false;
+  engine::Ref<engine::SceneObject> sceneCameraParent_;
+  engine::Vector3 sceneCameraPosition_ = engine::Vector3::Zero();
+  engine::Quaternion sceneCameraRotation_ = engine::Quaternion::Identity();
+  bool sceneCameraFlew_ = false;
   // Guards UpdateActiveCamera against presets that all skip themselves.
   int skippedPresets_ = 0;
   engine::Ref<CarController> subscribedCar_;          // holds our OnConnectTrailer subscription

@@ -8,6 +8,7 @@
 #include "ui/ButtonControls.h"
 #include "ui/ButtonCustom.h"
 #include "ui/CarStateUI.h"
+#include "ui/DesktopOnly.h"
 #include "ui/DisappearingText.h"
 #include "ui/FPSCounter.h"
 #include "ui/MobileButtonsPanel.h"
@@ -41,6 +42,7 @@ void RegisterHudTypes() {
   types.AddComponent<FPSCounter>("FPSCounter");
   types.AddComponent<QualitySwitch>("QualitySwitch");
   types.AddComponent<TargetFrameSwitch>("TargetFrameSwitch");
+  types.AddComponent<DesktopOnly>("DesktopOnly");
 }
 
 }  // namespace Zavrin

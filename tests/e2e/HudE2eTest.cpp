@@ -22,20 +22,22 @@ using test::Image;
 using test::RunGame;
 
 // The window the runs use, and where the dashboard's readouts fall in it. The HUD canvas (reference
-// 1280 x 720) never scales below 0.6, which is its scale at 640 x 360; the dashboard hangs from the
-// bottom right corner. Boxes are left, top, right, bottom in pixels, rows from the top: the speed
-// readout and the inside of the gear ring.
+// 1280 x 720) scales by 0.5 at 640 x 360; the dashboard hangs from the bottom right corner, 16 units
+// in and 12 up, drawn at 0.62 of its size about that corner. Boxes are left, top, right, bottom in
+// pixels, rows from the top, given by their centre's offset from the dashboard's centre (which is
+// 235 units left of and 130 above its corner) and their half sizes: the speed readout and the inside
+// of the gear ring.
 constexpr int kWidth = 640, kHeight = 360;
-constexpr float kHudScale = 0.6f;
-constexpr std::array<float, 4> HudBox(float centreFromRight, float centreFromBottom, float halfW,
-                                      float halfH) {
-  return {kWidth - (centreFromRight + halfW) * kHudScale, kHeight - (centreFromBottom + halfH) * kHudScale,
-          kWidth - (centreFromRight - halfW) * kHudScale, kHeight - (centreFromBottom - halfH) * kHudScale};
+constexpr float kHudScale = 0.5f, kDashScale = 0.62f;
+constexpr std::array<float, 4> HudBox(float x, float y, float halfW, float halfH) {
+  const float fromRight = (16 + kDashScale * (235 - x)) * kHudScale;
+  const float fromBottom = (12 + kDashScale * (130 + y)) * kHudScale;
+  const float w = halfW * kDashScale * kHudScale, h = halfH * kDashScale * kHudScale;
+  return {kWidth - fromRight - w, kHeight - fromBottom - h, kWidth - fromRight + w, kHeight - fromBottom + h};
 }
-// The dashboard's centre is 251 units from the right and 142 from the bottom; the tachometer sits
-// 105 to the right of it, the speed 66 below the tachometer's centre.
-constexpr std::array<float, 4> kSpeed = HudBox(146, 76, 70, 20);
-constexpr std::array<float, 4> kGear = HudBox(146, 142, 12, 12);
+// The tachometer sits 105 right of the dashboard's centre, the speed 64 below the tachometer's.
+constexpr std::array<float, 4> kSpeed = HudBox(105, -64, 80, 26);
+constexpr std::array<float, 4> kGear = HudBox(105, 0, 12, 12);
 // The touch canvas has no floor: 0.5 at 640 x 360. Window pixels from the bottom left for the script.
 constexpr float kTouchScale = 0.5f;
 

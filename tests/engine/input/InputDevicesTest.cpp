@@ -1,10 +1,14 @@
-// The live devices: fingers, the desktop's mobile mode, and gamepads plugged in and out.
+// The live devices: fingers, the desktop's mobile mode, the accelerometer, and gamepads plugged in
+// and out.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <vector>
 
 #include "InputTestSupport.h"
 #include "engine/input/Input.h"
+#include "engine/input/SdlInput.h"
 
 namespace {
 
@@ -130,6 +134,37 @@ TEST(InputDevices, MobileModeMouseIsFingerZeroAndArrowsTilt) {
   rig.input.SetMobileEmulation(false);
   rig.Frame();
   EXPECT_EQ(Input::Acceleration(), Vector3::Zero()) << "a desktop has no accelerometer";
+}
+
+// The accelerometer's readings as SDL hands them over (m/s², +z out of the screen): a glitch that is
+// not finite is dropped and the last good reading stands; before any good one the phone reads zero.
+TEST(InputDevices, AccelerometerDropsReadingsThatAreNotFinite) {
+  const float g = SDL_STANDARD_GRAVITY, nan = std::numeric_limits<float>::quiet_NaN(),
+              inf = std::numeric_limits<float>::infinity();
+  struct Row {
+    const char* what;
+    std::array<float, 3> reading;
+    Vector3 state;  // in g, face up reads (0, 0, -1)
+  };
+  const Row rows[] = {
+      {"a glitch before anything else: still zero", {nan, 0, g}, {0, 0, 0}},
+      {"lying face up", {0, 0, g}, {0, 0, -1}},
+      {"tilted half right", {-0.5f * g, 0, 0.8660254f * g}, {0.5f, 0, -0.8660254f}},
+      {"NaN in y: the last good one stands", {0, nan, g}, {0.5f, 0, -0.8660254f}},
+      {"infinite in z", {0, 0, -inf}, {0.5f, 0, -0.8660254f}},
+      {"infinite in x", {inf, 0, 0}, {0.5f, 0, -0.8660254f}},
+      {"good again", {0, -g, 0}, {0, 1, 0}},
+  };
+  engine::SdlInput sdl;
+  engine::DeviceState state;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    sdl.AccelerometerReading(r.reading.data());
+    sdl.Snapshot(state);
+    EXPECT_NEAR(state.acceleration.x, r.state.x, 1e-6f);
+    EXPECT_NEAR(state.acceleration.y, r.state.y, 1e-6f);
+    EXPECT_NEAR(state.acceleration.z, r.state.z, 1e-6f);
+  }
 }
 
 // SDL's virtual joystick stands in for a real pad: plugged in, pushed, pressed, unplugged.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/render/HeadlessRenderer.h"
@@ -144,6 +145,27 @@ TEST_F(UIGeometry, TextWrapsAndAligns) {
   EXPECT_LT(line.xMin, 345.0f);
   EXPECT_GT(line.xMax, 460.0f);  // one line overflows the narrow rect
   EXPECT_LT(line.yMin, 215.0f);  // lower: at the bottom (200), descenders below the baseline
+}
+
+// A readout that gains digits in place (the speed passing 99, 999) keeps its vertex buffer: the
+// geometry is rebuilt without growing it, so a moving dashboard allocates nothing.
+TEST_F(UIGeometry, TextGainingDigitsKeepsItsVertexBuffer) {
+  engine::SceneObject* o = Box("Speed", {400, 300}, {200, 60});
+  engine::Text* text = o->AddComponent<engine::Text>();
+  if (!text->Font()) GTEST_SKIP() << "no default font on this machine";
+  text->wrap = false;
+  text->fontSize = 30.0f;
+  text->text = "9";
+  engine::UiWorld::Get().Refresh();
+  ASSERT_EQ(text->Vertices().size(), 6u);
+  const engine::UiVertex* buffer = text->Vertices().data();
+  for (const char* shown : {"99", "100", "1000", "12345678"}) {
+    SCOPED_TRACE(shown);
+    text->text = shown;
+    engine::UiWorld::Get().Refresh();
+    EXPECT_EQ(text->Vertices().size(), 6 * std::string(shown).size());
+    EXPECT_EQ(text->Vertices().data(), buffer) << "the vertex buffer grew";
+  }
 }
 
 // The renderer gets the UI as runs that share a texture: elements apart from each other join the

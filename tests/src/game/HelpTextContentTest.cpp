@@ -1,5 +1,5 @@
 // The shipped key list, laid out in windows from phone-small to full HD: its letters stay big enough
-// to read and the list stays on screen.
+// to read and the list stays on screen; on a phone it is not shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +48,25 @@ TEST(HelpTextContent, KeysStayReadableAndOnScreenInSmallWindows) {
     EXPECT_LE(corners[2].y, w.height);
   }
   engine::Application::SetScreenSize(0, 0);
+}
+
+// A phone has no keys, and its touch panel's buttons sit where the list is: the list shows on a
+// desktop only, while the time-scale label the game controller drives stays in both.
+TEST(HelpTextContent, KeyListShowsOnADesktopOnly) {
+  test::ShippedContent shipped;
+  engine::Template* help = shipped.store.Load<engine::Template>("templates/HelpText.json");
+  ASSERT_NE(help, nullptr);
+  for (const bool phone : {false, true}) {
+    SCOPED_TRACE(phone ? "phone" : "desktop");
+    engine::Application::SetMobilePlatform(phone);
+    engine::SceneObject* root = engine::Instantiate(*help);
+    shipped.ctx.Step(1);
+    ASSERT_NE(root->FindChild("Keys"), nullptr);
+    ASSERT_NE(root->FindChild("Time Scale"), nullptr);
+    EXPECT_EQ(root->FindChild("Keys")->ActiveInHierarchy(), !phone);
+    EXPECT_TRUE(root->FindChild("Time Scale")->ActiveInHierarchy());
+  }
+  engine::Application::SetMobilePlatform(false);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The player camera rig: preset cycling and its stored choice, the pose for the car's size, the
 // automatic yaw from the drift angle and in reverse, the rig's tilt, jump look and look-ahead, fixed-axis
 // presets, the first-person head, the obstacle probe (also while gliding), the field of view with speed
-// and boost, the speed shake, its subscriptions, and finding or making the main camera.
+// and boost, the speed shake, its subscriptions, and finding, making or borrowing the main camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/FreeCamera.h"
 #include "player/CarControllerInput.h"
 
 namespace {
@@ -717,6 +718,35 @@ TEST_F(CameraRigTest, InactiveTaggedCameraIsTakenBeforeMakingOne) {
   EXPECT_EQ(rig->MainCamera.Get(), sceneCamera);
   EXPECT_EQ(rig->PreInitializedFOV, 45);
   EXPECT_FALSE(ctx.log.Contains("BrellMainCamera"));
+}
+
+// The town's camera stands high over the streets with a fly-through control on it: bound, the rig
+// carries it behind the car with that control off; unbound, it is back where the scene put it.
+TEST_F(CameraRigTest, SceneCameraRidesOnTheMountAndGoesBackOnUnbinding) {
+  engine::Camera* sceneCamera = AddSceneCamera(45);
+  engine::SceneObject& view = sceneCamera->Owner();
+  const Vector3 overview{-200, 110, -200};
+  const Quaternion look = Quaternion::Euler(20, 45, 0);
+  view.SetPositionAndRotation(overview, look);
+  auto* fly = view.AddComponent<engine::FreeCamera>();
+  test::HeldCar* heldCar = BuildCar();
+  CameraController* rig = BuildRig({Chase("chase")});
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  EXPECT_EQ(rig->MainCamera.Get(), sceneCamera);
+  EXPECT_EQ(view.Parent(), mount);
+  EXPECT_FALSE(fly->Enabled()) << "the driving keys would fly it off the mount";
+  Frames(30);
+  ExpectNear(view.Position(), mount->Position(), 1e-4f);
+  EXPECT_LT((view.Position() - heldCar->Owner().Position()).Magnitude(), 10) << "it watches from afar";
+
+  rig->Uninitialize();
+  EXPECT_EQ(view.Parent(), nullptr);
+  ExpectNear(view.Position(), overview, 1e-3f);
+  EXPECT_GT(Quaternion::Dot(view.Rotation(), look), 0.9999f);
+  EXPECT_TRUE(fly->Enabled());
+  // Bound again, it is taken again.
+  ASSERT_TRUE(rig->Initialize(heldCar));
+  EXPECT_EQ(view.Parent(), mount);
 }
 
 TEST_F(CameraRigTest, MissingTemplateStillGivesTheRigACamera) {

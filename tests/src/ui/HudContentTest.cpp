@@ -1,10 +1,17 @@
 // The shipped dashboard and phone player templates, read from assets/ the way the game reads them:
-// every gauge wired, every picture loaded, the phone's three schemes and their pedals in place.
+// every gauge wired, every picture loaded, the phone's three schemes and their pedals in place, and
+// the dashboard's place and size on screen.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/assets/Template.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiWorld.h"
 #include "foundation/ResourcesSettings.h"
 #include "game/PlayerController.h"
 #include "support/ShippedContent.h"
@@ -91,6 +98,53 @@ TEST_F(ShippedHud, PhonePlayerHasThreeSchemesWithPedalsAndTheDashboard) {
   EXPECT_TRUE(player->Owner().GetComponentInChildren<Zavrin::CarStateUI>(true)->IsInitialized());
   EXPECT_EQ(content.ctx.log.ErrorCount(), 0)
       << (content.ctx.log.Records().empty() ? std::string() : content.ctx.log.Records().front().message);
+}
+
+// Where the bound dashboard lands, from a small desktop window to a phone's screen. On a desktop it
+// keeps to the bottom right corner, clear of the middle where the chase view shows the car and the
+// road under it; on a phone it hangs at the top middle, above the car. Either way the speed stays big
+// enough to read at a glance (its letters at least 12 pixels).
+TEST_F(ShippedHud, DashboardLeavesTheCarInViewAndStaysReadable) {
+  auto v = test::CreateWheeledVehicle<Zavrin::CarController>(content.ctx, {});
+  struct Window {
+    bool phone;
+    int width, height;
+  };
+  for (const Window w : {Window{false, 640, 360}, Window{false, 1280, 720}, Window{false, 1920, 1080},
+                         Window{true, 640, 360}, Window{true, 1600, 720}, Window{true, 2400, 1080}}) {
+    SCOPED_TRACE(testing::Message() << (w.phone ? "phone " : "desktop ") << w.width << " x " << w.height);
+    Zavrin::PlayerController* player = MakePlayer(w.phone);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->Initialize(v.vehicle));
+    content.ctx.Step();
+    Zavrin::CarStateUI* hud = player->Owner().GetComponentInChildren<Zavrin::CarStateUI>(true);
+    ASSERT_NE(hud, nullptr);
+    engine::Application::SetScreenSize(w.width, w.height);
+    engine::UiWorld::Get().Refresh();
+    engine::Vector2 c[4];
+    hud->Owner().GetComponent<engine::RectTransform>()->ScreenCorners(c);
+    const float x0 = std::min(c[0].x, c[2].x) / static_cast<float>(w.width),
+                x1 = std::max(c[0].x, c[2].x) / static_cast<float>(w.width);
+    const float y0 = std::min(c[0].y, c[2].y) / static_cast<float>(w.height),
+                y1 = std::max(c[0].y, c[2].y) / static_cast<float>(w.height);  // from the bottom
+    EXPECT_GE(x0, 0.0f);
+    EXPECT_LE(x1, 1.0f);
+    if (w.phone) {
+      EXPECT_GT(y0, 0.6f) << "the phone's dashboard comes down over the car";
+    } else {
+      EXPECT_GT(x0, 0.75f) << "the dashboard reaches in towards the car";
+      EXPECT_LT(y1, 0.3f) << "the dashboard stands too tall";
+    }
+    const engine::Text* speed = hud->CurrentSpeedText.Get();
+    ASSERT_NE(speed, nullptr);
+    auto* canvas = hud->Owner().GetComponentInParent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    const float scale = hud->Owner().GetComponent<engine::RectTransform>()->scale.x;
+    EXPECT_GE(speed->fontSize * scale * canvas->ScaleFactor(), 12.0f) << "pixels per letter height";
+    player->Uninitialize();
+    content.ctx.runtime.DestroyImmediate(&player->Owner());
+  }
+  engine::Application::SetScreenSize(0, 0);
 }
 
 }  // namespace

@@ -194,7 +194,8 @@ TEST_F(MobileControls, AccelerometerReportingNanSteersStraight) {
   e.sensor.data[0] = std::numeric_limits<float>::quiet_NaN();
   input.HandleSdlEvent(e);
   Frames(2);
-  if (!std::isnan(engine::Input::Acceleration().x)) GTEST_SKIP() << "the input layer took the reading away";
+  // The input layer drops the reading: the phone still reads as lying still.
+  EXPECT_FALSE(std::isnan(engine::Input::Acceleration().x));
   EXPECT_FLOAT_EQ(tilt->HorizontalAxis, 0);
   EXPECT_FLOAT_EQ(userInput->TargetHorizontal, 0);
 }

@@ -46,6 +46,8 @@ struct LoadedScene {
     engine::RegisterEngineTypes();
     Zavrin::RegisterGameTypes();
     loaded = engine::SceneBuilder::LoadFile(ctx.Scene(), store, "scenes/" + name + ".json");
+    // Looked up before the first frame: the player's camera rig then takes it onto its mount.
+    sceneCamera = ctx.Scene().Find("Main Camera");
     for (size_t i = ctx.Scene().RootCount(); trackOnly && i-- > 0;) {
       engine::SceneObject* o = ctx.Scene().RootAt(i);
       if (o->GetComponent<Zavrin::VehicleController>() || o->GetComponent<Zavrin::GameController>())
@@ -53,6 +55,7 @@ struct LoadedScene {
     }
     ctx.Step();
   }
+  engine::SceneObject* sceneCamera = nullptr;  // the scene's own camera, if it brings one
   std::vector<engine::SceneObject*> Respawns() {
     std::vector<engine::SceneObject*> out;
     for (size_t i = 0; i < ctx.Scene().RootCount(); ++i) {
@@ -122,7 +125,7 @@ TEST(TrackScenes, LoadCleanlyWithCameraGroundDetectionStartsAndClosedPathsOnTheR
     ASSERT_TRUE(s.loaded);
     EXPECT_EQ(s.ctx.log.ErrorCount(), 0)
         << (s.ctx.log.Records().empty() ? "" : s.ctx.log.Records()[0].message);
-    engine::SceneObject* camera = s.ctx.Scene().Find("Main Camera");
+    engine::SceneObject* camera = s.sceneCamera;
     if (c.name == std::string("FreeRoam")) {
       // The player starts on foot: the character brings the camera.
       EXPECT_EQ(camera, nullptr);
