@@ -1,7 +1,11 @@
 #include "game/ReplayFile.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -20,22 +24,30 @@ bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string&
       {"format", ReplayFile::kFormat}, {"track", replay.track},     {"car", replay.car},
       {"seed", replay.seed},           {"lapTime", replay.lapTime}, {"frames", replay.poses.size()},
       {"poses", std::move(poses)},     {"input", replay.input}};
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  // Written beside and renamed over: a crash or a full disk mid-write leaves the old file whole.
+  const std::string temp = path + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {
-    error = fmt::format("{}: cannot be written", path);
+    error = fmt::format("{}: cannot be written ({})", path, std::strerror(errno));
     return false;
   }
-  f << doc.dump() << '\n';
-  f.close();
-  if (!f) {
-    error = fmt::format("{}: cannot be written", path);
+  const std::string text = doc.dump() + '\n';
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = ::fsync(::fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    error = fmt::format("{}: cannot be written ({})", path, std::strerror(errno));
+    std::remove(temp.c_str());
     return false;
   }
   return true;
 }
 
-bool ReadReplay(const std::string& path, const std::string& track, const std::string& car, ReplayFile& out,
-                std::string& error) {
+namespace {
+
+bool Read(const std::string& path, const std::string* track, const std::string* car, ReplayFile& out,
+          std::string& error) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     error = fmt::format("{}: no such replay", path);
@@ -86,12 +98,23 @@ bool ReadReplay(const std::string& path, const std::string& track, const std::st
     error = fmt::format("{}: damaged replay ({})", path, e.what());
     return false;
   }
-  if (r.track != track || r.car != car) {
-    error = fmt::format("{}: a replay of {} on {}, not of {} on {}", path, r.car, r.track, car, track);
+  if (track && car && (r.track != *track || r.car != *car)) {
+    error = fmt::format("{}: a replay of {} on {}, not of {} on {}", path, r.car, r.track, *car, *track);
     return false;
   }
   out = std::move(r);
   return true;
+}
+
+}  // namespace
+
+bool ReadReplay(const std::string& path, const std::string& track, const std::string& car, ReplayFile& out,
+                std::string& error) {
+  return Read(path, &track, &car, out, error);
+}
+
+bool ReadReplay(const std::string& path, ReplayFile& out, std::string& error) {
+  return Read(path, nullptr, nullptr, out, error);
 }
 
 }  // namespace Zavrin

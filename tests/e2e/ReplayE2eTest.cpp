@@ -1,0 +1,154 @@
+// Replays and ghosts with the real binaries: a race driven from a script is saved as it ends, plays
+// back from its input in the game under a virtual display and headless, with every pose the same bit
+// for bit; a replay with one pose changed is caught, one of another format refused. Its drive, kept
+// as the best lap, then shows as a ghost in the next race: ahead of the player's car, on its line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/BestLaps.h"
+#include "game/ReplayFile.h"
+#include "support/GameRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::GameRun;
+using test::Image;
+using test::LoadPng;
+using test::RunGame;
+
+// Throttle held from `from` to frame 260; frames of 0.02 s.
+std::string Throttle(int from) {
+  return "{\"frame\": 1, \"dt\": 0.02}\n{\"frame\": " + std::to_string(from) +
+         ", \"keyDown\": [\"UpArrow\"]}\n{\"frame\": 260, \"keyUp\": [\"UpArrow\"]}\n{\"frame\": 280, "
+         "\"end\": "
+         "true}\n";
+}
+
+class ReplayE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZAVRIN_REQUIRE_VIRTUAL_DISPLAY();
+    ASSERT_FALSE(test::GameBinary().empty()) << "the zavrin binary was not found (set ZAVRIN_BIN)";
+    dir_ = fs::path(::testing::TempDir()) / ("zavrin-replay-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Env() const { return "ZAVRIN_DATA_DIR='" + Path("data") + "'"; }
+  GameRun Drive(const std::string& script, const std::string& shot, const std::string& save) {
+    std::ofstream(Path("script.jsonl"), std::ios::trunc) << script;
+    return RunGame("--scene scenes/RaceTrack.json --width 640 --height 360 --frames 280 --script '" +
+                       Path("script.jsonl") + "' --save-replay '" + Path(save) + "' --screenshot '" +
+                       Path(shot) + "' --screenshot-every 200",
+                   true, Env());
+  }
+  Image Shot(const std::string& name) {
+    Image image;
+    EXPECT_TRUE(LoadPng(Path(name), image));
+    return image;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ReplayE2e, ARaceReplaysBitForBitAndRacesOnAsAGhost) {
+  // The first race: the throttle from frame 10.
+  const GameRun first = Drive(Throttle(10), "first.png", "race.json");
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("Replay: the race is saved in " + Path("race.json")), std::string::npos)
+      << first.output;
+  Zavrin::ReplayFile race;
+  std::string error;
+  ASSERT_TRUE(Zavrin::ReadReplay(Path("race.json"), "scenes/RaceTrack.json", "templates/cars/Hatchback.json",
+                                 race, error))
+      << error;
+  ASSERT_GT(race.poses.size(), 250u);
+  EXPECT_GT((race.poses.back().position - race.poses.front().position).Magnitude(), 30) << "it drove off";
+
+  // Played back in the game, shown on screen, and headless.
+  const GameRun watched = RunGame("--replay '" + Path("race.json") +
+                                      "' --width 640 --height 360 --frames 300 "
+                                      "--screenshot '" +
+                                      Path("watched.png") + "'",
+                                  true, Env());
+  ASSERT_EQ(watched.status, 0) << watched.output;
+  const std::string same = std::to_string(race.poses.size()) + " steps of " +
+                           std::to_string(race.poses.size()) + " recorded, every pose bit-identical";
+  EXPECT_NE(watched.output.find("Replay: " + same), std::string::npos) << watched.output;
+  const GameRun headless = RunGame("replay '" + Path("race.json") + "'", false, Env(), "zavrin-sim");
+  EXPECT_EQ(headless.status, 0) << headless.output;
+  EXPECT_NE(headless.output.find(same), std::string::npos) << headless.output;
+
+  // A pose changed by a hair is caught at its step; another format is refused with the file named.
+  Zavrin::ReplayFile bent = race;
+  bent.poses[200].position.x = std::nextafter(bent.poses[200].position.x, 1e9f);
+  ASSERT_TRUE(Zavrin::WriteReplay(Path("bent.json"), bent, error)) << error;
+  const GameRun caught = RunGame("replay '" + Path("bent.json") + "'", false, Env(), "zavrin-sim");
+  EXPECT_EQ(caught.status, 1) << caught.output;
+  EXPECT_NE(caught.output.find("step 201 differs from the recording"), std::string::npos) << caught.output;
+  {
+    std::ifstream in(Path("race.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string old = text.str();
+    old.replace(old.find("\"format\":1"), 10, "\"format\":0");
+    std::ofstream(Path("old.json")) << old;
+  }
+  const GameRun refused = RunGame("replay '" + Path("old.json") + "'", false, Env(), "zavrin-sim");
+  EXPECT_EQ(refused.status, 2) << refused.output;
+  EXPECT_NE(refused.output.find(Path("old.json") + ": replay format 0 is older than this game's 1"),
+            std::string::npos)
+      << refused.output;
+
+  // The next race, the throttle 60 frames later, with and without the first drive kept as the best
+  // lap (a scripted full lap is too long for this test): the ghost shows ahead of the car.
+  const GameRun alone = Drive(Throttle(70), "alone.png", "alone.json");
+  ASSERT_EQ(alone.status, 0) << alone.output;
+  Zavrin::ReplayFile lap = race;
+  lap.lapTime = 60;
+  fs::create_directories(dir_ / "data" / "laps");
+  ASSERT_TRUE(Zavrin::WriteReplay(
+      Zavrin::BestLapPath(Path("data"), "scenes/RaceTrack.json", "templates/cars/Hatchback.json"), lap,
+      error))
+      << error;
+  const GameRun chased = Drive(Throttle(70), "ghost.png", "ghost.json");
+  ASSERT_EQ(chased.status, 0) << chased.output;
+  EXPECT_NE(chased.output.find("Ghost: the best lap, 60.000 s"), std::string::npos) << chased.output;
+  // Neither the ghost nor anything else changed the player's race.
+  Zavrin::ReplayFile a, b;
+  ASSERT_TRUE(Zavrin::ReadReplay(Path("alone.json"), a, error)) << error;
+  ASSERT_TRUE(Zavrin::ReadReplay(Path("ghost.json"), b, error)) << error;
+  ASSERT_EQ(a.poses.size(), b.poses.size());
+  for (size_t i = 0; i < a.poses.size(); ++i)
+    ASSERT_EQ(std::memcmp(&a.poses[i], &b.poses[i], sizeof a.poses[i]), 0) << "step " << i;
+
+  // Frame 200: the ghost, 60 frames of throttle ahead, is on the road above the car in the picture
+  // (the chase camera looks along the line) and the rest of the picture is as it was.
+  const Image without = Shot("alone-200.png"), with = Shot("ghost-200.png");
+  ASSERT_EQ(without.width, with.width);
+  ASSERT_GT(with.width, 0);
+  const int w = with.width, h = with.height;
+  auto differs = [&](float x0, float y0, float x1, float y1) {
+    const auto p = without.Mean(static_cast<int>(x0 * w), static_cast<int>(y0 * h), static_cast<int>(x1 * w),
+                                static_cast<int>(y1 * h));
+    const auto q = with.Mean(static_cast<int>(x0 * w), static_cast<int>(y0 * h), static_cast<int>(x1 * w),
+                             static_cast<int>(y1 * h));
+    return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+  };
+  EXPECT_GT(differs(0.35f, 0.35f, 0.65f, 0.6f), 0.01f) << "no ghost ahead of the car";
+  EXPECT_LT(differs(0.0f, 0.0f, 0.15f, 0.3f), 0.002f) << "the sky in the corner changed";
+}
+
+}  // namespace
