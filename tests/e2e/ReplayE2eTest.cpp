@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -51,7 +52,7 @@ class ReplayE2e : public ::testing::Test {
     std::ofstream(Path("script.jsonl"), std::ios::trunc) << script;
     return RunGame("--scene scenes/RaceTrack.json --width 640 --height 360 --frames 280 --script '" +
                        Path("script.jsonl") + "' --save-replay '" + Path(save) + "' --screenshot '" +
-                       Path(shot) + "' --screenshot-every 200",
+                       Path(shot) + "' --screenshot-every 100",
                    true, Env());
   }
   Image Shot(const std::string& name) {
@@ -134,21 +135,37 @@ TEST_F(ReplayE2e, ARaceReplaysBitForBitAndRacesOnAsAGhost) {
   for (size_t i = 0; i < a.poses.size(); ++i)
     ASSERT_EQ(std::memcmp(&a.poses[i], &b.poses[i], sizeof a.poses[i]), 0) << "step " << i;
 
-  // Frame 200: the ghost, 60 frames of throttle ahead, is on the road above the car in the picture
-  // (the chase camera looks along the line) and the rest of the picture is as it was.
-  const Image without = Shot("alone-200.png"), with = Shot("ghost-200.png");
-  ASSERT_EQ(without.width, with.width);
-  ASSERT_GT(with.width, 0);
-  const int w = with.width, h = with.height;
-  auto differs = [&](float x0, float y0, float x1, float y1) {
-    const auto p = without.Mean(static_cast<int>(x0 * w), static_cast<int>(y0 * h), static_cast<int>(x1 * w),
-                                static_cast<int>(y1 * h));
-    const auto q = with.Mean(static_cast<int>(x0 * w), static_cast<int>(y0 * h), static_cast<int>(x1 * w),
-                             static_cast<int>(y1 * h));
-    return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
-  };
-  EXPECT_GT(differs(0.35f, 0.35f, 0.65f, 0.6f), 0.01f) << "no ghost ahead of the car";
-  EXPECT_LT(differs(0.0f, 0.0f, 0.15f, 0.3f), 0.002f) << "the sky in the corner changed";
+  // The pixels the ghost changed, at frames 100 and 200: enough of them, all ahead of the car in
+  // the middle of the picture (the chase camera looks along the car's line), none elsewhere.
+  for (int frame : {100, 200}) {
+    SCOPED_TRACE(frame);
+    const Image without = Shot("alone-" + std::to_string(frame) + ".png");
+    const Image with = Shot("ghost-" + std::to_string(frame) + ".png");
+    ASSERT_GT(with.width, 0);
+    ASSERT_EQ(without.width, with.width);
+    ASSERT_EQ(without.height, with.height);
+    int changed = 0, x0 = with.width, x1 = -1, y0 = with.height, y1 = -1;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x) {
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(with.width) + static_cast<size_t>(x)) * 3;
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c) d += std::abs(static_cast<int>(with.rgb[i + c]) - without.rgb[i + c]);
+        if (d <= 30) continue;
+        ++changed;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    const float w = static_cast<float>(with.width), h = static_cast<float>(with.height);
+    EXPECT_GT(changed, 40) << "no ghost to be seen";
+    EXPECT_GT(x0 / w, 0.3f);
+    EXPECT_LT(x1 / w, 0.7f);
+    EXPECT_NEAR((x0 + x1) / 2 / w, 0.5f, 0.1f) << "the ghost is off the car's line";
+    EXPECT_GT(y0 / h, 0.3f);
+    EXPECT_LT(y1 / h, 0.75f);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The best lap and its ghost on the shipped race track, headless with real physics: a race driver in
-// the player's car finishes a lap, which is kept in the data folder; the next race shows it as a
+// the player's car drives two laps, the faster kept in the data folder; the next race shows it as a
 // ghost that follows the recorded poses step by step, from the start of each of the player's laps,
 // is seen through, collides with nothing, is not in the standings, and leaves the race bit for bit
 // as it was without it. A damaged best lap is reported and the race goes on without a ghost.
@@ -87,7 +87,8 @@ TEST_F(GhostRace, TheBestLapIsKeptAndRacesAsAGhostThatTouchesNothing) {
   std::ofstream(lapFile) << "{\"format\": 1, \"track\": \"scenes/RaceT";
 
   std::vector<Zavrin::ReplayPose> first;
-  float lapTime = 0;
+  std::vector<float> lapTimes;
+  size_t secondLapStart = 0;
   {
     Race race(folder_);
     ASSERT_TRUE(race.standings) << race.error;
@@ -97,21 +98,28 @@ TEST_F(GhostRace, TheBestLapIsKeptAndRacesAsAGhostThatTouchesNothing) {
     EXPECT_FALSE(race.replay.Ghost()->HasLap());
     ASSERT_TRUE(race.StepToLap(1));
     race.shipped.ctx.Step();  // the recorder may see the lap a step after the standings do
-    lapTime = race.Mine().LapTimes[0];
     EXPECT_EQ(race.replay.Recorder()->LapsKept(), 1);
+    secondLapStart = race.replay.Recorder()->Poses().size() - 1;
+    ASSERT_TRUE(race.StepToLap(2));
+    race.shipped.ctx.Step();
+    lapTimes = race.Mine().LapTimes;
+    // The flying lap beats the one from the grid: it is kept over it.
+    ASSERT_LT(lapTimes[1], lapTimes[0]);
+    EXPECT_EQ(race.replay.Recorder()->LapsKept(), 2);
     EXPECT_EQ(race.replay.Ghost()->Shown(), -1) << "no lap, no ghost";
     first = race.replay.Recorder()->Poses();
   }
   Zavrin::ReplayFile kept;
   std::string error;
   ASSERT_TRUE(Zavrin::ReadReplay(lapFile, kTrack, kCar, kept, error)) << error;
-  EXPECT_EQ(kept.lapTime, lapTime);
+  EXPECT_EQ(kept.lapTime, lapTimes[1]);
   EXPECT_EQ(kept.seed, 7u);
-  // The lap's poses are the first lap's steps of the race, one per step.
+  // The lap's poses are the second lap's steps of the race, one per step.
   const float dt = engine::Time::FixedDeltaTime();
-  EXPECT_NEAR(static_cast<double>(kept.poses.size()), lapTime / dt, 2.0);
-  ASSERT_LE(kept.poses.size(), first.size());
-  for (size_t i = 0; i < kept.poses.size(); i += 97) ASSERT_TRUE(SamePose(kept.poses[i], first[i])) << i;
+  EXPECT_NEAR(static_cast<double>(kept.poses.size()), lapTimes[1] / dt, 2.0);
+  ASSERT_LE(secondLapStart + kept.poses.size(), first.size());
+  for (size_t i = 0; i < kept.poses.size(); i += 97)
+    ASSERT_TRUE(SamePose(kept.poses[i], first[secondLapStart + i])) << i;
 
   Race race(folder_);
   ASSERT_TRUE(race.standings) << race.error;
@@ -149,19 +157,17 @@ TEST_F(GhostRace, TheBestLapIsKeptAndRacesAsAGhostThatTouchesNothing) {
   }
   EXPECT_EQ(ghost->Shown(), 1499);
   EXPECT_GT((look.Position() - kept.poses[0].position).Magnitude(), 100) << "the ghost went down the track";
-  // On the player's line: the same driver with the same seed, the ghost a step behind (it shows
-  // where the car was when the step began).
-  EXPECT_LT((look.Position() - race.player->Owner().Position()).Magnitude(), 1.5f);
 
   // And the race is the one it was without a ghost, bit for bit.
   const std::vector<Zavrin::ReplayPose>& now = race.replay.Recorder()->Poses();
   ASSERT_GE(first.size(), now.size());
   for (size_t i = 0; i < now.size(); ++i) ASSERT_TRUE(SamePose(now[i], first[i])) << "step " << i;
 
-  // A new lap: the ghost starts the best lap again (the same lap time is not faster: not kept).
+  // A new lap: the ghost starts the best lap again (the lap from the grid is slower: not kept).
   ASSERT_TRUE(race.StepToLap(1));
   race.shipped.ctx.Step();
   race.shipped.ctx.Step();
+  EXPECT_GE(ghost->Shown(), 0);
   EXPECT_LE(ghost->Shown(), 2);
   EXPECT_EQ(race.replay.Recorder()->LapsKept(), 0);
   EXPECT_TRUE(race.shipped.ctx.log.Contains("is not faster than the best lap"));
