@@ -97,17 +97,12 @@ int RunReplay(const std::string& assetsRoot, const std::string& path) {
   }
   Zavrin::RaceReplay race;
   const double step = engine::Time::FixedDeltaTime();
-  for (int frame = 1; !input.ScriptFinished(); ++frame) {
+  Zavrin::RaceReplay::Options o;
+  o.track = replay.track;
+  o.seed = replay.seed;
+  while (!input.ScriptFinished()) {
     runtime.Frame(input.FrameTime(step));
-    if (frame != 1) continue;
-    Zavrin::RaceReplay::Options o;
-    o.track = replay.track;
-    o.car = replay.car;
-    o.seed = replay.seed;
-    if (!race.Attach(runtime, o, error)) {
-      fmt::print(stderr, "replay: {}: {}\n", path, error);
-      return 2;
-    }
+    race.Follow(runtime, &scenes, files, o);
   }
   std::string message;
   const bool same = race.Matches(replay, message);

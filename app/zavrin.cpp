@@ -247,11 +247,6 @@ int main(int argc, char** argv) {
       if (e.key.keysym.sym == SDLK_p && replaying) paused = !paused;
       if (e.key.keysym.sym == SDLK_c && replaying) switchCamera = true;
     });
-    std::string sceneText;
-    {
-      std::string why;
-      if (!IsBuiltin(scene) && !files.ReadText(scene, sceneText, why)) sceneText.clear();
-    }
     Zavrin::RaceReplay race;
     bool raceSaved = false, replayChecked = false;
     engine::SceneObject* replayCamera = nullptr;
@@ -260,7 +255,7 @@ int main(int argc, char** argv) {
       std::string why;
       std::error_code ec;
       std::filesystem::create_directories(std::filesystem::path(saveReplayPath).parent_path(), ec);
-      if (race.SaveRace(saveReplayPath, why))
+      if (race.SaveRace(saveReplayPath, scene, why))
         engine::log::Info("Replay: the race is saved in {}; F5 plays it back", saveReplayPath);
       else
         engine::log::Error("Replay: {}", why);
@@ -307,19 +302,15 @@ int main(int argc, char** argv) {
       // After the first frame: the scene's own start-up (a player's camera rig) may bring a camera.
       if (frame == 1 && engine::FreeCamera::AddIfNoCamera(runtime.ActiveScene()))
         engine::log::Info("zavrin: the scene has no camera; added a free camera");
-      if (frame == 1) {
+      {
         Zavrin::RaceReplay::Options o;
-        o.track = replaying ? replay.track : scene;
-        o.car = replaying ? replay.car : Zavrin::PlayerCarTemplate(sceneText);
+        o.track = scene;
         o.seed = seed;
         o.dataFolder = replaying ? std::string() : dataFolder;
         o.input = replaying ? nullptr : &input;
-        std::string why;
-        if (race.Attach(runtime, o, why)) {
+        if (race.Follow(runtime, &scenes, files, o)) {
           replayCamera = race.FreeCamera();
-        } else if (replaying) {
-          engine::log::Error("zavrin: {}: {}", replayPath, why);
-          return 2;
+          raceSaved = false;
         }
       }
       if (!raceSaved && race.PlayerFinished()) {

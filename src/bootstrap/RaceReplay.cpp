@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/RaceStandings.h"
+#include "engine/assets/FileAssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FreeCamera.h"
 #include "game/BestLaps.h"
@@ -76,13 +78,37 @@ bool RaceReplay::Attach(engine::Runtime& runtime, const Options& options, std::s
   return true;
 }
 
-bool RaceReplay::SaveRace(const std::string& path, std::string& error) const {
+bool RaceReplay::Follow(engine::Runtime& runtime, const engine::SceneManager* scenes,
+                        engine::FileAssetStore& store, Options options) {
+  // The recorder goes with its scene: while it lives, this scene's race is followed already.
+  if (recorder_.Get()) return false;
+  engine::Scene& scene = runtime.ActiveScene();
+  const RaceStandings* standings = scene.FindObjectOfType<RaceStandings>();
+  if (!standings || !standings->Running()) return false;
+  const int index = scene.BuildIndex();
+  if (scenes && index >= 0 && index < static_cast<int>(scenes->BuildList().size()))
+    options.track = scenes->BuildList()[static_cast<size_t>(index)].path;
+  std::string text, why;
+  if (store.ReadText(options.track, text, why))
+    if (std::string car = PlayerCarTemplate(text); !car.empty()) options.car = car;
+  if (!Attach(runtime, options, why)) {
+    engine::log::Error("Replay: {}: {}; this race is not recorded", options.track, why);
+    // Not again for this race: a recorder that records nothing marks it.
+    recorder_ = scene.CreateObject("Race Recorder")->AddComponent<RaceRecorder>();
+    return false;
+  }
+  return true;
+}
+
+bool RaceReplay::SaveRace(const std::string& path, const std::string& launchScene, std::string& error) const {
   const RaceRecorder* recorder = recorder_.Get();
-  if (!recorder) {
+  if (!recorder || !recorder->Car) {
     error = fmt::format("{}: no race was recorded", path);
     return false;
   }
-  return WriteReplay(path, recorder->Race(), error);
+  ReplayFile race = recorder->Race();
+  race.track = launchScene;
+  return WriteReplay(path, race, error);
 }
 
 bool RaceReplay::PlayerFinished() const {
@@ -95,7 +121,7 @@ bool RaceReplay::PlayerFinished() const {
 
 bool RaceReplay::Matches(const ReplayFile& recording, std::string& message) const {
   const RaceRecorder* recorder = recorder_.Get();
-  if (!recorder) {
+  if (!recorder || !recorder->Car) {
     message = "no race was played";
     return false;
   }

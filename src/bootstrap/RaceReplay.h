@@ -14,6 +14,11 @@
 #include "game/RaceRecorder.h"
 #include "game/ReplayFile.h"
 
+namespace engine {
+class FileAssetStore;
+class SceneManager;
+}  // namespace engine
+
 namespace Zavrin {
 
 // The template of the scene's object with the local id "player", or empty.
@@ -32,14 +37,22 @@ class RaceReplay {
   // False (with the reason) when the scene has no race or no player's car; the game then runs
   // without replays.
   bool Attach(engine::Runtime& runtime, const Options& options, std::string& error);
-  bool Attached() const { return recorder_.Get() != nullptr; }
+  // Called after every frame: attaches to the active scene's race on the first frame it runs (a race
+  // loaded at start or reached through the menus), the track its build-list path (else
+  // `options.track`) and the car the template of its "player" object (else `options.car`). True on
+  // the frame it attached. A race and its replay call it after the same frames, so both attach at
+  // the same one.
+  bool Follow(engine::Runtime& runtime, const engine::SceneManager* scenes, engine::FileAssetStore& store,
+              Options options);
+  bool Attached() const { return recorder_.Get() && recorder_->Car; }
 
   RaceRecorder* Recorder() const { return recorder_.Get(); }
   GhostCar* Ghost() const { return ghost_.Get(); }
   // A camera of its own for watching a replay (inactive; over the chase camera once active).
   engine::SceneObject* FreeCamera() const { return freeCamera_.Get(); }
-  // The player's race so far as a replay file.
-  bool SaveRace(const std::string& path, std::string& error) const;
+  // The player's race so far as a replay file that plays from `launchScene`, the scene the run
+  // started on (the input is recorded from there).
+  bool SaveRace(const std::string& path, const std::string& launchScene, std::string& error) const;
   // The player's car has finished the race.
   bool PlayerFinished() const;
 

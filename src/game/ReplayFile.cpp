@@ -1,11 +1,7 @@
 #include "game/ReplayFile.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,7 +10,8 @@ namespace Zavrin {
 
 using nlohmann::json;
 
-bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string& error) {
+bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string& error,
+                 engine::FileSystem& fileSystem) {
   json poses = json::array();
   for (const ReplayPose& p : replay.poses)
     poses.push_back(
@@ -24,21 +21,14 @@ bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string&
       {"format", ReplayFile::kFormat}, {"track", replay.track},     {"car", replay.car},
       {"seed", replay.seed},           {"lapTime", replay.lapTime}, {"frames", replay.poses.size()},
       {"poses", std::move(poses)},     {"input", replay.input}};
-  // Written beside and renamed over: a crash or a full disk mid-write leaves the old file whole.
+  // Written beside, on disk, and renamed over: a crash or a full disk mid-write leaves the old file
+  // whole.
   const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error = fmt::format("{}: cannot be written ({})", path, std::strerror(errno));
-    return false;
-  }
-  const std::string text = doc.dump() + '\n';
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = fmt::format("{}: cannot be written ({})", path, std::strerror(errno));
-    std::remove(temp.c_str());
+  std::string why;
+  if (!fileSystem.WriteFile(temp, doc.dump() + '\n', why) || !fileSystem.Rename(temp, path, why)) {
+    error = fmt::format("{}: cannot be written ({})", path, why);
+    std::string ignored;
+    fileSystem.Remove(temp, ignored);
     return false;
   }
   return true;

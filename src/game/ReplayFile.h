@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FileSystem.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 
@@ -30,7 +31,8 @@ struct ReplayFile {
 
 // False with the reason when the file cannot be written. Written to a file beside and renamed over
 // the old one, so a crash mid-write never leaves half a replay.
-bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string& error);
+bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string& error,
+                 engine::FileSystem& fileSystem = engine::FileSystem::Real());
 // Reads a replay for this track and car. False with a message naming the file when it is missing,
 // truncated or damaged, of another format version, or for another track or car; `out` is then left
 // as it was.
