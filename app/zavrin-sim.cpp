@@ -12,6 +12,7 @@
 #include "ai/RaceStandings.h"
 #include "bootstrap/GameSession.h"
 #include "bootstrap/RaceReplay.h"
+#include "bootstrap/ReadOnlyFiles.h"
 #include "bootstrap/Soak.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/ContentValidator.h"
@@ -76,8 +77,10 @@ int RunReplay(const std::string& assetsRoot, const std::string& path) {
   engine::FileAssetStore files(assetsRoot);
   engine::ScopedAssetStore assetScope(files);
   engine::HeadlessRenderer renderer;
+  Zavrin::ReadOnlyFiles untouched;
   Zavrin::GameSession session(
-      assetsRoot, std::make_unique<engine::AudioSystem>(std::make_unique<engine::HeadlessAudioBackend>()));
+      assetsRoot, std::make_unique<engine::AudioSystem>(std::make_unique<engine::HeadlessAudioBackend>()),
+      untouched);
   engine::InputSystem& input = session.input;
   engine::Runtime& runtime = session.runtime;
   engine::Random::Simulation().Seed(replay.seed);

@@ -26,6 +26,7 @@
 
 #include "bootstrap/GameSession.h"
 #include "bootstrap/RaceReplay.h"
+#include "bootstrap/ReadOnlyFiles.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/QualitySettings.h"
@@ -183,7 +184,10 @@ int main(int argc, char** argv) {
     engine::ScopedAssetStore assetScope(store);
     // The player's saved preferences (written in batches and on focus loss, scene change and quit),
     // the input, the audio and the runtime that calls them.
-    Zavrin::GameSession session(assetsRoot, engine::AudioSystem::FromEnvironment());
+    Zavrin::ReadOnlyFiles untouched;
+    Zavrin::GameSession session(
+        assetsRoot, engine::AudioSystem::FromEnvironment(),
+        replaying ? static_cast<engine::FileSystem&>(untouched) : engine::FileSystem::Real());
     engine::InputSystem& input = session.input;
     engine::Runtime& runtime = session.runtime;
     input.OpenSdlDevices();
