@@ -252,8 +252,12 @@ int main(int argc, char** argv) {
       if (e.key.keysym.sym == SDLK_c && replaying) switchCamera = true;
     });
     Zavrin::RaceReplay race;
+    Zavrin::RaceReplay::Options raceOptions;
+    raceOptions.track = scene;
+    raceOptions.seed = seed;
+    raceOptions.dataFolder = replaying ? std::string() : dataFolder;
+    raceOptions.input = replaying ? nullptr : &input;
     bool raceSaved = false, replayChecked = false;
-    engine::SceneObject* replayCamera = nullptr;
     auto saveRace = [&] {
       if (!race.Attached() || replaying) return;
       std::string why;
@@ -276,6 +280,8 @@ int main(int argc, char** argv) {
       // Runs with a frame count step a fixed 60 Hz so every run shows the same frames; a replayed
       // script brings its recorded frame times.
       const auto frameStart = std::chrono::steady_clock::now();
+      // Asked for every frame: the camera goes with its scene.
+      engine::SceneObject* replayCamera = race.FreeCamera();
       if (switchCamera && replayCamera) {
         // The free camera takes over where the chase camera was.
         if (!replayCamera->ActiveSelf())
@@ -306,17 +312,7 @@ int main(int argc, char** argv) {
       // After the first frame: the scene's own start-up (a player's camera rig) may bring a camera.
       if (frame == 1 && engine::FreeCamera::AddIfNoCamera(runtime.ActiveScene()))
         engine::log::Info("zavrin: the scene has no camera; added a free camera");
-      {
-        Zavrin::RaceReplay::Options o;
-        o.track = scene;
-        o.seed = seed;
-        o.dataFolder = replaying ? std::string() : dataFolder;
-        o.input = replaying ? nullptr : &input;
-        if (race.Follow(runtime, &scenes, files, o)) {
-          replayCamera = race.FreeCamera();
-          raceSaved = false;
-        }
-      }
+      if (race.Follow(runtime, &scenes, files, raceOptions)) raceSaved = false;
       if (!raceSaved && race.PlayerFinished()) {
         saveRace();
         raceSaved = true;

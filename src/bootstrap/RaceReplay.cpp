@@ -79,12 +79,13 @@ bool RaceReplay::Attach(engine::Runtime& runtime, const Options& options, std::s
 }
 
 bool RaceReplay::Follow(engine::Runtime& runtime, const engine::SceneManager* scenes,
-                        engine::FileAssetStore& store, Options options) {
+                        engine::FileAssetStore& store, const Options& base) {
   // The recorder goes with its scene: while it lives, this scene's race is followed already.
   if (recorder_.Get()) return false;
   engine::Scene& scene = runtime.ActiveScene();
   const RaceStandings* standings = scene.FindObjectOfType<RaceStandings>();
   if (!standings || !standings->Running()) return false;
+  Options options = base;
   const int index = scene.BuildIndex();
   if (scenes && index >= 0 && index < static_cast<int>(scenes->BuildList().size()))
     options.track = scenes->BuildList()[static_cast<size_t>(index)].path;

@@ -43,7 +43,7 @@ class RaceReplay {
   // the frame it attached. A race and its replay call it after the same frames, so both attach at
   // the same one.
   bool Follow(engine::Runtime& runtime, const engine::SceneManager* scenes, engine::FileAssetStore& store,
-              Options options);
+              const Options& options);
   bool Attached() const { return recorder_.Get() && recorder_->Car; }
 
   RaceRecorder* Recorder() const { return recorder_.Get(); }
