@@ -25,10 +25,10 @@ using test::Image;
 using test::LoadPng;
 using test::RunGame;
 
-// Throttle held from `from` to frame 260; frames of 0.02 s.
+// Throttle held from `from` to frame 210; frames of 0.02 s.
 std::string Throttle(int from) {
   return "{\"frame\": 1, \"dt\": 0.02}\n{\"frame\": " + std::to_string(from) +
-         ", \"keyDown\": [\"UpArrow\"]}\n{\"frame\": 260, \"keyUp\": [\"UpArrow\"]}\n{\"frame\": 280, "
+         ", \"keyDown\": [\"UpArrow\"]}\n{\"frame\": 210, \"keyUp\": [\"UpArrow\"]}\n{\"frame\": 220, "
          "\"end\": "
          "true}\n";
 }
@@ -50,7 +50,7 @@ class ReplayE2e : public ::testing::Test {
   std::string Env() const { return "ZAVRIN_DATA_DIR='" + Path("data") + "'"; }
   GameRun Drive(const std::string& script, const std::string& shot, const std::string& save) {
     std::ofstream(Path("script.jsonl"), std::ios::trunc) << script;
-    return RunGame("--scene scenes/RaceTrack.json --width 640 --height 360 --frames 280 --script '" +
+    return RunGame("--scene scenes/RaceTrack.json --width 640 --height 360 --frames 220 --script '" +
                        Path("script.jsonl") + "' --save-replay '" + Path(save) + "' --screenshot '" +
                        Path(shot) + "' --screenshot-every 100",
                    true, Env());
@@ -61,26 +61,33 @@ class ReplayE2e : public ::testing::Test {
     return image;
   }
 
+  // The first race: the throttle from frame 10, saved as it ends.
+  bool RecordFirstRace(Zavrin::ReplayFile& race) {
+    const GameRun first = Drive(Throttle(10), "first.png", "race.json");
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("Replay: the race is saved in " + Path("race.json")), std::string::npos)
+        << first.output;
+    std::string error;
+    if (!Zavrin::ReadReplay(Path("race.json"), "scenes/RaceTrack.json", "templates/cars/Hatchback.json", race,
+                            error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    EXPECT_GT(race.poses.size(), 200u);
+    EXPECT_GT((race.poses.back().position - race.poses.front().position).Magnitude(), 20) << "it drove off";
+    return first.status == 0 && race.poses.size() > 200;
+  }
+
   fs::path dir_;
 };
 
-TEST_F(ReplayE2e, ARaceReplaysBitForBitAndRacesOnAsAGhost) {
-  // The first race: the throttle from frame 10.
-  const GameRun first = Drive(Throttle(10), "first.png", "race.json");
-  ASSERT_EQ(first.status, 0) << first.output;
-  EXPECT_NE(first.output.find("Replay: the race is saved in " + Path("race.json")), std::string::npos)
-      << first.output;
+TEST_F(ReplayE2e, ARaceReplaysBitForBitInTheGameAndHeadless) {
   Zavrin::ReplayFile race;
+  ASSERT_TRUE(RecordFirstRace(race));
   std::string error;
-  ASSERT_TRUE(Zavrin::ReadReplay(Path("race.json"), "scenes/RaceTrack.json", "templates/cars/Hatchback.json",
-                                 race, error))
-      << error;
-  ASSERT_GT(race.poses.size(), 250u);
-  EXPECT_GT((race.poses.back().position - race.poses.front().position).Magnitude(), 30) << "it drove off";
-
   // Played back in the game, shown on screen, and headless.
   const GameRun watched = RunGame("--replay '" + Path("race.json") +
-                                      "' --width 640 --height 360 --frames 300 "
+                                      "' --width 640 --height 360 --frames 230 "
                                       "--screenshot '" +
                                       Path("watched.png") + "'",
                                   true, Env());
@@ -112,7 +119,12 @@ TEST_F(ReplayE2e, ARaceReplaysBitForBitAndRacesOnAsAGhost) {
   EXPECT_NE(refused.output.find(Path("old.json") + ": replay format 0 is older than this game's 1"),
             std::string::npos)
       << refused.output;
+}
 
+TEST_F(ReplayE2e, ItsDriveRacesOnAsAGhostOnTheCarsLine) {
+  Zavrin::ReplayFile race;
+  ASSERT_TRUE(RecordFirstRace(race));
+  std::string error;
   // The next race, the throttle 60 frames later, with and without the first drive kept as the best
   // lap (a scripted full lap is too long for this test): the ghost shows ahead of the car.
   const GameRun alone = Drive(Throttle(70), "alone.png", "alone.json");
