@@ -11,6 +11,8 @@
 #include "ai/RaceAIControl.h"
 #include "ai/RaceStandings.h"
 #include "bootstrap/GameSession.h"
+#include "bootstrap/RaceReplay.h"
+#include "bootstrap/ReadOnlyFiles.h"
 #include "bootstrap/Soak.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/ContentValidator.h"
@@ -23,6 +25,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/SceneManager.h"
 #include "engine/render/HeadlessRenderer.h"
 #include "tools/CarPlot.h"
 #include "tools/CarTestBench.h"
@@ -59,6 +62,57 @@ int RunHeadless(const std::string& assetsRoot, const std::string& scene, const s
   fmt::print("{} frames, {} physics steps, game time {:.3f} s\n", runtime.Stats().frames,
              runtime.Stats().physicsSteps, engine::Time::GameTime());
   return 0;
+}
+
+// A recorded race played back headless from its input, as the game plays it (the same scene loading,
+// seed and objects), its poses compared with the recording's bit for bit. 0 when every pose is the
+// same, 1 when one differs, 2 when the file is refused or the race cannot be played.
+int RunReplay(const std::string& assetsRoot, const std::string& path) {
+  Zavrin::ReplayFile replay;
+  std::string error;
+  if (!Zavrin::ReadReplay(path, replay, error)) {
+    fmt::print(stderr, "replay: {}\n", error);
+    return 2;
+  }
+  engine::FileAssetStore files(assetsRoot);
+  engine::ScopedAssetStore assetScope(files);
+  engine::HeadlessRenderer renderer;
+  Zavrin::ReadOnlyFiles untouched;
+  Zavrin::GameSession session(
+      assetsRoot, std::make_unique<engine::AudioSystem>(std::make_unique<engine::HeadlessAudioBackend>()),
+      untouched);
+  engine::InputSystem& input = session.input;
+  engine::Runtime& runtime = session.runtime;
+  engine::Random::Simulation().Seed(replay.seed);
+  if (!input.PlayScriptText(replay.input, path)) return 2;
+  session.AddSystems(renderer);
+  engine::SceneManager scenes(runtime, files);
+  runtime.AddSystem(&scenes);
+  session.InstallAdverts(files);
+  int buildIndex = -1;
+  for (size_t i = 0; i < scenes.BuildList().size(); ++i)
+    if (scenes.BuildList()[i].path == replay.track) buildIndex = static_cast<int>(i);
+  const bool loaded = buildIndex >= 0 ? scenes.LoadScene(buildIndex)
+                                      : Zavrin::LoadSceneFile(replay.track, runtime, files, error);
+  if (!loaded) {
+    fmt::print(stderr, "replay: {}: the track {} cannot be loaded {}\n", path, replay.track, error);
+    return 2;
+  }
+  Zavrin::RaceReplay race;
+  const double step = engine::Time::FixedDeltaTime();
+  Zavrin::RaceReplay::Options o;
+  o.track = replay.track;
+  o.seed = replay.seed;
+  while (!input.ScriptFinished()) {
+    runtime.Frame(input.FrameTime(step));
+    race.Follow(runtime, &scenes, files, o);
+  }
+  std::string message;
+  const bool same = race.Matches(replay, message);
+  session.Finish();
+  runtime.RemoveSystem(&scenes);
+  fmt::print("replay {}: {}\n", path, message);
+  return same ? 0 : 1;
 }
 
 std::string LapTime(double seconds) {
@@ -240,6 +294,12 @@ int main(int argc, char** argv) {
                    "Write every car's position and rotation each step and the final dented vertices here");
   soak->add_option("--assets", assetsRoot, "The assets folder");
 
+  auto* replayCommand =
+      app.add_subcommand("replay", "Play a recorded race back from its input and check its poses");
+  std::string replayPath;
+  replayCommand->add_option("file", replayPath, "The replay file")->required();
+  replayCommand->add_option("--assets", assetsRoot, "The assets folder");
+
   CLI11_PARSE(app, argc, argv);
   Zavrin::RegisterTypesAndLoadSettings(assetsRoot);
   if (*race) return RunRace(assetsRoot, raceScene, raceLaps, raceSeed, raceCsv, racePlot);
@@ -250,6 +310,7 @@ int main(int argc, char** argv) {
     std::fputs(text.c_str(), summary.Passed() ? stdout : stderr);
     return summary.error.empty() ? (summary.Passed() ? 0 : 1) : 2;
   }
+  if (*replayCommand) return RunReplay(assetsRoot, replayPath);
   if (*run) return RunHeadless(assetsRoot, runScene, runScript, runTelemetry, seconds);
   if (*types) {
     for (const engine::TypeInfo* t : engine::TypeRegistry::Global().All()) {

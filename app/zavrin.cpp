@@ -6,10 +6,15 @@
 //   zavrin --record session.jsonl / --script session.jsonl   records / replays the input exactly
 //   zavrin --telemetry drive.csv                     writes the player car's state every physics step
 //   zavrin --frames 180 --screenshot a.png --screenshot-every 30   also a-30.png, a-60.png, ...
+//   zavrin --replay race.json                        plays a recorded race back from its input
+// A race records its input and, when it ends, is saved (--save-replay, or replays/last-race.json in
+// the player's data folder); F5 then plays it back. In a replay C switches between the chase and the
+// free camera and P pauses and plays.
 // F12 writes a screenshot, F11 or Alt+Enter toggles full screen. A scene without a camera gets a free
 // camera (right mouse button to look, WASD to move, Shift for speed).
 #include <SDL.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -20,23 +25,28 @@
 #include <vector>
 
 #include "bootstrap/GameSession.h"
+#include "bootstrap/RaceReplay.h"
+#include "bootstrap/ReadOnlyFiles.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/FileAssetStore.h"
 #include "engine/assets/QualitySettings.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FreeCamera.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/testscenes/TestScenes.h"
+#include "game/BestLaps.h"
 
 namespace {
 
@@ -73,6 +83,15 @@ void ReportFrameTimes(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   fmt::print("frame cpu ms mean={:.3f} median={:.3f} p95={:.3f} max={:.3f} frames={}\n", sum / ms.size(),
              ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)], ms.back(), ms.size());
+}
+
+// Starts the game again on the replay: a fresh process starts from exactly the state the race did.
+void RestartOnReplay(const char* program, const std::string& replay, int width, int height) {
+  const std::string w = std::to_string(width), h = std::to_string(height);
+  const char* args[] = {program,   "--replay", replay.c_str(), "--width",
+                        w.c_str(), "--height", h.c_str(),      nullptr};
+  ::execv("/proc/self/exe", const_cast<char* const*>(args));
+  engine::log::Error("zavrin: the replay cannot be started: {}", std::strerror(errno));
 }
 
 }  // namespace
@@ -113,7 +132,27 @@ int main(int argc, char** argv) {
   std::string recordPath, scriptPath;
   app.add_option("--record", recordPath, "Record the input of this session to a file");
   app.add_option("--script", scriptPath, "Replay an input file (recorded or written by hand)");
+  std::string replayPath, saveReplayPath;
+  uint64_t seed = engine::Random::kDefaultSeed;
+  app.add_option("--replay", replayPath, "Play a recorded race back (a replay file)");
+  app.add_option("--save-replay", saveReplayPath,
+                 "Where the race is saved when it ends (default: replays/last-race.json in the data folder)");
+  app.add_option("--seed", seed, "Seed of the simulation's random stream");
   CLI11_PARSE(app, argc, argv);
+  const std::string dataFolder = Zavrin::PlayerDataFolder();
+  if (saveReplayPath.empty()) saveReplayPath = dataFolder + "/replays/last-race.json";
+  Zavrin::ReplayFile replay;
+  const bool replaying = !replayPath.empty();
+  if (replaying) {
+    std::string why;
+    if (!Zavrin::ReadReplay(replayPath, replay, why)) {
+      engine::log::Error("zavrin: {}", why);
+      return 2;
+    }
+    scene = replay.track;
+    seed = replay.seed;
+  }
+  engine::Random::Simulation().Seed(seed);
 
   engine::Application::SetMobilePlatform(mobile);
   engine::Application::SetTargetFrameRate(fps);
@@ -145,7 +184,10 @@ int main(int argc, char** argv) {
     engine::ScopedAssetStore assetScope(store);
     // The player's saved preferences (written in batches and on focus loss, scene change and quit),
     // the input, the audio and the runtime that calls them.
-    Zavrin::GameSession session(assetsRoot, engine::AudioSystem::FromEnvironment());
+    Zavrin::ReadOnlyFiles untouched;
+    Zavrin::GameSession session(
+        assetsRoot, engine::AudioSystem::FromEnvironment(),
+        replaying ? static_cast<engine::FileSystem&>(untouched) : engine::FileSystem::Real());
     engine::InputSystem& input = session.input;
     engine::Runtime& runtime = session.runtime;
     input.OpenSdlDevices();
@@ -153,7 +195,14 @@ int main(int argc, char** argv) {
     input.SetWindow(window->Handle());
     input.SetMobileEmulation(mobile);
     window->Events.Add([&input](const SDL_Event& e) { input.HandleSdlEvent(e); });
+    if (replaying && !input.PlayScriptText(replay.input, replayPath)) return 2;
     if (!scriptPath.empty() && !input.PlayScript(scriptPath)) return 2;
+    // Every race records its input, so that it can be watched again.
+    if (recordPath.empty() && !replaying) {
+      std::error_code ec;
+      std::filesystem::create_directories(dataFolder + "/replays", ec);
+      recordPath = dataFolder + "/replays/last-input.jsonl";
+    }
     if (!recordPath.empty() && !input.StartRecording(recordPath)) return 2;
 
     window->SetRuntime(&runtime);
@@ -194,10 +243,31 @@ int main(int argc, char** argv) {
     }
     engine::Application::SetKeepScreenOn(true);
 
-    bool screenshotPending = false;
+    bool screenshotPending = false, replayPending = false, paused = false, switchCamera = false;
     window->Events.Add([&](const SDL_Event& e) {
-      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) screenshotPending = true;
+      if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+      if (e.key.keysym.sym == SDLK_F12) screenshotPending = true;
+      if (e.key.keysym.sym == SDLK_F5 && !replaying) replayPending = true;
+      if (e.key.keysym.sym == SDLK_p && replaying) paused = !paused;
+      if (e.key.keysym.sym == SDLK_c && replaying) switchCamera = true;
     });
+    Zavrin::RaceReplay race;
+    Zavrin::RaceReplay::Options raceOptions;
+    raceOptions.track = scene;
+    raceOptions.seed = seed;
+    raceOptions.dataFolder = replaying ? std::string() : dataFolder;
+    raceOptions.input = replaying ? nullptr : &input;
+    bool raceSaved = false, replayChecked = false;
+    auto saveRace = [&] {
+      if (!race.Attached() || replaying) return;
+      std::string why;
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(saveReplayPath).parent_path(), ec);
+      if (race.SaveRace(saveReplayPath, scene, why))
+        engine::log::Info("Replay: the race is saved in {}; F5 plays it back", saveReplayPath);
+      else
+        engine::log::Error("Replay: {}", why);
+    };
 
     int frame = 0;
     // ms of CPU per frame (simulation and draw submission, not the swap), kept only for --report:
@@ -210,7 +280,31 @@ int main(int argc, char** argv) {
       // Runs with a frame count step a fixed 60 Hz so every run shows the same frames; a replayed
       // script brings its recorded frame times.
       const auto frameStart = std::chrono::steady_clock::now();
-      runtime.Frame(input.FrameTime(frames > 0 ? 1.0 / 60.0 : (dt < 0.25 ? dt : 0.25)));
+      // Asked for every frame: the camera goes with its scene.
+      engine::SceneObject* replayCamera = race.FreeCamera();
+      if (switchCamera && replayCamera) {
+        // The free camera takes over where the chase camera was.
+        if (!replayCamera->ActiveSelf())
+          if (const engine::Camera* chase = engine::Camera::Main())
+            replayCamera->SetPositionAndRotation(chase->Owner().Position(), chase->Owner().Rotation());
+        replayCamera->SetActive(!replayCamera->ActiveSelf());
+        engine::log::Info("Replay: the {} camera", replayCamera->ActiveSelf() ? "free" : "chase");
+      }
+      switchCamera = false;
+      if (replaying && race.Attached() && input.ScriptFinished() && !replayChecked) {
+        std::string message;
+        const bool same = race.Matches(replay, message);
+        (same ? engine::log::Info("Replay: {}", message) : engine::log::Error("Replay: {}", message));
+        replayChecked = true;
+      }
+      if (replaying && (paused || replayChecked)) {
+        // Held: nothing steps and the script waits, but the view is drawn and the free camera flies.
+        if (replayCamera && replayCamera->ActiveSelf())
+          if (auto* fly = replayCamera->GetComponent<engine::FreeCamera>()) fly->PerFrame();
+        renderer->Render();
+      } else {
+        runtime.Frame(input.FrameTime(frames > 0 ? 1.0 / 60.0 : (dt < 0.25 ? dt : 0.25)));
+      }
       if (report)
         frameCpu.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
@@ -218,6 +312,20 @@ int main(int argc, char** argv) {
       // After the first frame: the scene's own start-up (a player's camera rig) may bring a camera.
       if (frame == 1 && engine::FreeCamera::AddIfNoCamera(runtime.ActiveScene()))
         engine::log::Info("zavrin: the scene has no camera; added a free camera");
+      if (race.Follow(runtime, &scenes, files, raceOptions)) raceSaved = false;
+      if (!raceSaved && race.PlayerFinished()) {
+        saveRace();
+        raceSaved = true;
+      }
+      if (replayPending) {
+        replayPending = false;
+        if (raceSaved) {
+          session.Finish();
+          RestartOnReplay(argv[0], saveReplayPath, width, height);
+        } else {
+          engine::log::Info("Replay: the race is still on");
+        }
+      }
       if (screenshotPending) {
         renderer->Screenshot(ScreenshotName());
         screenshotPending = false;
@@ -233,7 +341,13 @@ int main(int argc, char** argv) {
       window->SwapBuffers();
       dt = window->Pace();
     }
+    if (!raceSaved) saveRace();
     int status = 0;
+    if (replaying && race.Attached() && !replayChecked) {
+      std::string message;
+      const bool same = race.Matches(replay, message);
+      (same ? engine::log::Info("Replay: {}", message) : engine::log::Error("Replay: {}", message));
+    }
     if (!screenshot.empty() && !renderer->Screenshot(screenshot)) status = 1;
     if (report) {
       Report(*renderer, runtime);

@@ -145,6 +145,18 @@ void InputRecorder::Write(double dt, const DeviceState& s, const GamepadNames& n
   std::fprintf(file_, "{\"frame\": %d%s}\n", frames_, line_.c_str());
 }
 
+bool InputRecorder::Snapshot(std::string& text) const {
+  if (!file_ || std::fflush(file_) != 0) return false;
+  std::FILE* in = std::fopen(path_.c_str(), "rb");
+  if (!in) return false;
+  text.clear();
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  std::fclose(in);
+  if (frames_ > 0) fmt::format_to(std::back_inserter(text), "{{\"frame\": {}, \"end\": true}}\n", frames_);
+  return true;
+}
+
 void InputRecorder::Close() {
   if (!file_) return;
   if (frames_ > 0) std::fprintf(file_, "{\"frame\": %d, \"end\": true}\n", frames_);

@@ -21,6 +21,9 @@ class InputRecorder {
   bool IsOpen() const { return file_ != nullptr; }
   // The next frame (numbered from 1), its real duration in seconds, and what the devices said.
   void Write(double dt, const DeviceState& state, const GamepadNames& names);
+  // The recording so far as script text, with the end line Close() would write; false when none is
+  // open or the file cannot be read back.
+  bool Snapshot(std::string& text) const;
   // Writes the end line and closes the file.
   void Close();
   int Frames() const { return frames_; }

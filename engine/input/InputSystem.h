@@ -76,6 +76,8 @@ class InputSystem : public RuntimeSystem {
   bool StartRecording(const std::string& path);
   void StopRecording();
   bool Recording() const { return recorder_.IsOpen(); }
+  // What has been recorded so far, as a script that plays it back; false when nothing records.
+  bool RecordedScript(std::string& text) const { return recorder_.Snapshot(text); }
   // The real duration to run the next frame with: the recorded one while a script plays, else
   // `measuredSeconds` (which a recording then keeps).
   double FrameTime(double measuredSeconds);

@@ -44,8 +44,9 @@ bool LoadSceneFile(const std::string& scene, engine::Runtime& runtime, engine::F
   return true;
 }
 
-GameSession::GameSession(const std::string& assetsRoot, std::unique_ptr<engine::AudioSystem> audioSystem)
-    : preferences(engine::PreferenceStore::DefaultPath()),
+GameSession::GameSession(const std::string& assetsRoot, std::unique_ptr<engine::AudioSystem> audioSystem,
+                         engine::FileSystem& preferenceFiles)
+    : preferences(engine::PreferenceStore::DefaultPath(), preferenceFiles),
       preferenceSystem(preferences),
       input(engine::InputMap::Load(assetsRoot + "/input.json")),
       audio(std::move(audioSystem)),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/LocalAdvertService.h"
@@ -34,7 +35,10 @@ bool LoadSceneFile(const std::string& scene, engine::Runtime& runtime, engine::F
 // before the services it calls. The player's preferences become the current store.
 class GameSession {
  public:
-  GameSession(const std::string& assetsRoot, std::unique_ptr<engine::AudioSystem> audio);
+  // `preferenceFiles` is where the preferences are read and written (a replay passes one that
+  // reads the player's file but never writes it).
+  GameSession(const std::string& assetsRoot, std::unique_ptr<engine::AudioSystem> audio,
+              engine::FileSystem& preferenceFiles = engine::FileSystem::Real());
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 

@@ -10,7 +10,8 @@ namespace Zavrin {
 
 using nlohmann::json;
 
-bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string& error) {
+bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string& error,
+                 engine::FileSystem& fileSystem) {
   json poses = json::array();
   for (const ReplayPose& p : replay.poses)
     poses.push_back(
@@ -20,22 +21,23 @@ bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string&
       {"format", ReplayFile::kFormat}, {"track", replay.track},     {"car", replay.car},
       {"seed", replay.seed},           {"lapTime", replay.lapTime}, {"frames", replay.poses.size()},
       {"poses", std::move(poses)},     {"input", replay.input}};
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) {
-    error = fmt::format("{}: cannot be written", path);
-    return false;
-  }
-  f << doc.dump() << '\n';
-  f.close();
-  if (!f) {
-    error = fmt::format("{}: cannot be written", path);
+  // Written beside, on disk, and renamed over: a crash or a full disk mid-write leaves the old file
+  // whole.
+  const std::string temp = path + ".tmp";
+  std::string why;
+  if (!fileSystem.WriteFile(temp, doc.dump() + '\n', why) || !fileSystem.Rename(temp, path, why)) {
+    error = fmt::format("{}: cannot be written ({})", path, why);
+    std::string ignored;
+    fileSystem.Remove(temp, ignored);
     return false;
   }
   return true;
 }
 
-bool ReadReplay(const std::string& path, const std::string& track, const std::string& car, ReplayFile& out,
-                std::string& error) {
+namespace {
+
+bool Read(const std::string& path, const std::string* track, const std::string* car, ReplayFile& out,
+          std::string& error) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     error = fmt::format("{}: no such replay", path);
@@ -86,12 +88,23 @@ bool ReadReplay(const std::string& path, const std::string& track, const std::st
     error = fmt::format("{}: damaged replay ({})", path, e.what());
     return false;
   }
-  if (r.track != track || r.car != car) {
-    error = fmt::format("{}: a replay of {} on {}, not of {} on {}", path, r.car, r.track, car, track);
+  if (track && car && (r.track != *track || r.car != *car)) {
+    error = fmt::format("{}: a replay of {} on {}, not of {} on {}", path, r.car, r.track, *car, *track);
     return false;
   }
   out = std::move(r);
   return true;
+}
+
+}  // namespace
+
+bool ReadReplay(const std::string& path, const std::string& track, const std::string& car, ReplayFile& out,
+                std::string& error) {
+  return Read(path, &track, &car, out, error);
+}
+
+bool ReadReplay(const std::string& path, ReplayFile& out, std::string& error) {
+  return Read(path, nullptr, nullptr, out, error);
 }
 
 }  // namespace Zavrin

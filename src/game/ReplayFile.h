@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FileSystem.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 
@@ -28,12 +29,16 @@ struct ReplayFile {
   std::vector<ReplayPose> poses;
 };
 
-// False with the reason when the file cannot be written.
-bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string& error);
+// False with the reason when the file cannot be written. Written to a file beside and renamed over
+// the old one, so a crash mid-write never leaves half a replay.
+bool WriteReplay(const std::string& path, const ReplayFile& replay, std::string& error,
+                 engine::FileSystem& fileSystem = engine::FileSystem::Real());
 // Reads a replay for this track and car. False with a message naming the file when it is missing,
 // truncated or damaged, of another format version, or for another track or car; `out` is then left
 // as it was.
 bool ReadReplay(const std::string& path, const std::string& track, const std::string& car, ReplayFile& out,
                 std::string& error);
+// The same for whatever track and car the file names (a replay opened from the command line).
+bool ReadReplay(const std::string& path, ReplayFile& out, std::string& error);
 
 }  // namespace Zavrin

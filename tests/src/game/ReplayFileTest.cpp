@@ -1,6 +1,7 @@
-// Recorded laps on disk: a lap reads back bit for bit, and every kind of bad file (missing, cut
-// short, of another format version, for another track or car, poses missing) is refused with a
-// message naming the file, leaving what the caller held untouched.
+// Recorded laps on disk: a lap reads back bit for bit, a crash while writing one leaves the old one
+// whole, and every kind of bad file (missing, cut short, of another format version, for another
+// track or car, poses missing) is refused with a message naming the file, leaving what the caller
+// held untouched.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/FileSystem.h"
 #include "game/ReplayFile.h"
 
 namespace {
@@ -139,6 +141,67 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheFileNamed) {
   ReplayFile held;
   EXPECT_FALSE(Zavrin::ReadReplay(TempPath("nowhere.json"), kTrack, kCar, held, message));
   EXPECT_EQ(message, TempPath("nowhere.json") + ": no such replay");
+}
+
+// The real file system, dying at one step of a write: after the fault every call fails, as if the
+// process had gone and left its files as they were.
+class DyingFileSystem final : public engine::FileSystem {
+ public:
+  enum class Fault { HalfWay, BeforeRename };
+  explicit DyingFileSystem(Fault fault) : fault_(fault) {}
+
+  bool WriteFile(const std::string& path, std::string_view bytes, std::string& error) override {
+    if (dead_) return Dead(error);
+    if (fault_ != Fault::HalfWay) return Real().WriteFile(path, bytes, error);
+    Real().WriteFile(path, bytes.substr(0, bytes.size() / 2), error);
+    return Dead(error);
+  }
+  bool ReadFile(const std::string& path, std::string& bytes, std::string& error) override {
+    return dead_ ? Dead(error) : Real().ReadFile(path, bytes, error);
+  }
+  bool Rename(const std::string& from, const std::string& to, std::string& error) override {
+    if (dead_ || fault_ == Fault::BeforeRename) return Dead(error);
+    return Real().Rename(from, to, error);
+  }
+  bool Exists(const std::string& path) override { return Real().Exists(path); }
+  bool Remove(const std::string& path, std::string& error) override {
+    return dead_ ? Dead(error) : Real().Remove(path, error);
+  }
+
+ private:
+  bool Dead(std::string& error) {
+    dead_ = true;
+    error = "the process is gone";
+    return false;
+  }
+  Fault fault_;
+  bool dead_ = false;
+};
+
+TEST(ReplayFile, ACrashWhileWritingLeavesTheOldLapWhole) {
+  const std::string path = TempPath("kept.json");
+  std::string error;
+  ASSERT_TRUE(Zavrin::WriteReplay(path, Lap(), error)) << error;
+  const std::string before = ReadAll(path);
+  ReplayFile faster = Lap();
+  faster.lapTime = 80.5f;
+  for (DyingFileSystem::Fault fault :
+       {DyingFileSystem::Fault::HalfWay, DyingFileSystem::Fault::BeforeRename}) {
+    SCOPED_TRACE(fault == DyingFileSystem::Fault::HalfWay ? "half way through" : "before the rename");
+    DyingFileSystem dying(fault);
+    std::string message;
+    EXPECT_FALSE(Zavrin::WriteReplay(path, faster, message, dying));
+    EXPECT_EQ(message.rfind(path + ": cannot be written", 0), 0u) << message;
+    EXPECT_EQ(ReadAll(path), before);
+    ReplayFile back;
+    ASSERT_TRUE(Zavrin::ReadReplay(path, kTrack, kCar, back, error)) << error;
+    EXPECT_EQ(back.lapTime, 91.14f);
+  }
+  // Alive again, the faster lap replaces the old one whole.
+  ASSERT_TRUE(Zavrin::WriteReplay(path, faster, error)) << error;
+  ReplayFile back;
+  ASSERT_TRUE(Zavrin::ReadReplay(path, kTrack, kCar, back, error)) << error;
+  EXPECT_EQ(back.lapTime, 80.5f);
 }
 
 }  // namespace
