@@ -171,6 +171,9 @@ GeneratedTrack FreeRoam::Generate() {
       SceneParts::Instance("Parked Hatchback", "templates/cars/Hatchback.json", "", {-4, 0.15f, 7}, 0));
   objects.push_back(SceneParts::Instance("Parked Coupe", "templates/cars/Coupe.json", "", {4, 0.15f, 7}, 0));
   objects.push_back(SceneParts::Instance("Character", "templates/Character.json", "", {0, 1.0f, 7}, 0));
+  // The car chosen in the car selection waits a few steps ahead of the character.
+  objects.push_back(SceneParts::SpawnPoint({0, 0.15f, 13}, 0));
+  objects.push_back(SceneParts::GameMenu());
 
   out.scene = Json{{"format", 1}, {"objects", std::move(objects)}};
   out.comment =
@@ -180,7 +183,7 @@ GeneratedTrack FreeRoam::Generate() {
       "in the middle, ramps, a moving platform, walkable plazas, a trailer parked at the TrailerSpot and "
       "four "
       "Respawn points;\n"
-      "the player starts on foot between two parked cars.";
+      "the player starts on foot between two parked cars, the chosen car spawned ahead; the game menu.";
   out.meshes.push_back(std::move(terrain));
   return out;
 }
