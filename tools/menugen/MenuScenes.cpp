@@ -367,12 +367,12 @@ Json GameMenuTemplate() {
   Json ui = Json::array();
   // The score and the pause button at the bottom centre: the one stretch of screen that the key
   // help, the dashboard, the race standings and every touch scheme leave free.
-  ui.push_back(Label("Score Caption", "Score", 26, Rect(0.5, 0, -80, 44, 120, 44), "MiddleRight"));
-  Json score = Label("Score", "0", 30, Rect(0.5, 0, 40, 44, 110, 44), "MiddleLeft");
+  ui.push_back(Label("Score Caption", "Score", 26, Rect(0.5, 0, -140, 44, 120, 44), "MiddleRight"));
+  Json score = Label("Score", "0", 30, Rect(0.5, 0, -20, 44, 110, 44), "MiddleLeft");
   score["id"] = "score";
   ui.push_back(score);
   ui.push_back(
-      WithId(ButtonNode("Pause Button", "II", Rect(0.5, 0, 150, 44, 64, 56),
+      WithId(ButtonNode("Pause Button", "II", Rect(0.5, 0, 90, 44, 64, 56),
                         {{"menu", "PauseTimer", "Pause"}, {"menu", "PausePanel", "Open"}}, kBackColor),
              "pause button"));
 
