@@ -2,7 +2,8 @@
 // fresh data folder, the main menu, the race mode, the car selection (a locked car cannot be driven),
 // the race behind its advert, driving into the barrier, pause, respawn, pause again and back to the
 // main menu with the score kept. Once with the mouse and keys, once on a phone (--mobile) with
-// fingers only. Each screen is told by what it shows: a known button's colour where it sits.
+// fingers only, both in a 640 x 360 window. Each screen is told by what it shows: a known button's colour
+// where it sits.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -278,7 +279,8 @@ class SessionE2e : public ::testing::Test {
 };
 
 TEST_F(SessionE2e, ANewPlayerRacesPausesRespawnsAndReturnsWithTheScore) {
-  const Layout at{960, 540};
+  // Small, as the phone's: the software renderer draws every frame of the race.
+  const Layout at{640, 360};
   CheckSession(Play(at, false), at);
 }
 
