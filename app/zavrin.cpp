@@ -38,6 +38,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AsyncOperation.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -243,6 +244,21 @@ int main(int argc, char** argv) {
     }
     engine::Application::SetKeepScreenOn(true);
 
+    // Each scene switch, timed on the wall clock from the frame of the click to the end of the first
+    // frame of the new scene, in its three parts: loading in the background, the wait before
+    // activation (game time, so a scripted run's frame times set it), then activation and drawing.
+    using Clock = std::chrono::steady_clock;
+    struct Switch {
+      bool running = false, ready = false;
+      int startFrame = 0, readyFrame = 0;
+      Clock::time_point start, readyAt;
+    } switching;
+    std::string activated;
+    scenes.sceneLoaded.Add([&activated](engine::Scene& s) { activated = s.Name(); });
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+      return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+
     bool screenshotPending = false, replayPending = false, paused = false, switchCamera = false;
     window->Events.Add([&](const SDL_Event& e) {
       if (e.type != SDL_KEYDOWN || e.key.repeat) return;
@@ -305,6 +321,14 @@ int main(int argc, char** argv) {
       } else {
         runtime.Frame(input.FrameTime(frames > 0 ? 1.0 / 60.0 : (dt < 0.25 ? dt : 0.25)));
       }
+      if (const engine::AsyncOperation* load = scenes.PendingLoad()) {
+        if (!switching.running) switching = {true, false, frame + 1, 0, frameStart, {}};
+        if (!switching.ready && load->Progress() >= 0.9f) {
+          switching.ready = true;
+          switching.readyFrame = frame + 1;
+          switching.readyAt = Clock::now();
+        }
+      }
       if (report)
         frameCpu.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
@@ -337,8 +361,26 @@ int main(int argc, char** argv) {
                               fmt::format("{}-{}{}", shot.stem().string(), frame, shot.extension().string()))
                                  .string());
       }
-      if (frames > 0 && frame >= frames) break;
-      window->SwapBuffers();
+      const bool lastFrame = frames > 0 && frame >= frames;
+      if (!lastFrame) window->SwapBuffers();
+      if (!activated.empty()) {
+        const Clock::time_point shown = Clock::now();
+        if (switching.running && switching.ready) {
+          fmt::print(
+              "scene switch to {}: {:.1f} ms, {} frames, from the click to the first frame (loading {:.1f} "
+              "ms "
+              "in {} frames, activation wait {:.1f} ms in {} frames, activation and first frame {:.1f} ms)\n",
+              activated, ms(switching.start, shown), frame - switching.startFrame + 1,
+              ms(switching.start, switching.readyAt), switching.readyFrame - switching.startFrame + 1,
+              ms(switching.readyAt, frameStart), frame - switching.readyFrame - 1, ms(frameStart, shown));
+        } else {
+          fmt::print("scene switch to {} at once: {:.1f} ms for the loading frame\n", activated,
+                     ms(frameStart, shown));
+        }
+        switching = {};
+        activated.clear();
+      }
+      if (lastFrame) break;
       dt = window->Pace();
     }
     if (!raceSaved) saveRace();

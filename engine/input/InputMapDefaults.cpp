@@ -48,7 +48,8 @@ constexpr std::string_view kDefaults = R"json({
     {"name": "Jump", "keys": ["Space", "GamepadA"]},
     {"name": "Run", "keys": ["LeftShift", "GamepadLeftStick"]},
     {"name": "Submit", "keys": ["Return", "KeypadEnter", "GamepadA", "GamepadStart"]},
-    {"name": "Cancel", "keys": ["Escape", "GamepadB"]}
+    {"name": "Cancel", "keys": ["Escape", "GamepadB"]},
+    {"name": "Pause", "keys": ["Escape", "GamepadStart"]}
   ]
 }
 )json";

@@ -171,6 +171,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
   return op;
 }
 
+const AsyncOperation* SceneManager::PendingLoad() const {
+  return queue_.empty() ? nullptr : queue_.front()->op.get();
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
   const int index = BuildIndexOf(name);
   if (index < 0) {

@@ -58,6 +58,9 @@ class SceneManager : public RuntimeSystem {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
 
+  // The oldest background load still under way, or null.
+  const AsyncOperation* PendingLoad() const;
+
   // How many units (objects, component field sets) a background load builds per frame.
   void SetUnitsPerFrame(size_t units) { unitsPerFrame_ = units > 0 ? units : 1; }
 

@@ -10,6 +10,11 @@ namespace Zavrin {
 
 void PursuitAIControl::OnStart() {
   if (!StartBase()) return;
+  if (!TargetRB && TargetSpawnPoint) {
+    // The spawned car is there by now: cars are made as the scene is created, before anything starts.
+    if (VehicleController* v = TargetSpawnPoint->GetComponentInChildren<VehicleController>())
+      TargetRB = v->GetComponent<engine::RigidBody>();
+  }
   if (!TargetRB) {
     StandStill("PursuitAIControl has no TargetRB to chase");
     return;

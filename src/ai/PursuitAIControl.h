@@ -2,6 +2,7 @@
 #include "ai/BaseAIControl.h"
 #include "ai/PursuitAIConfig.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/RaycastHit.h"
@@ -15,6 +16,9 @@ namespace Zavrin {
 class PursuitAIControl : public BaseAIControl {
  public:
   engine::Ref<engine::RigidBody> TargetRB;  // the vehicle to chase (required)
+  // When TargetRB is empty: the start point the target is created under as the scene loads (the
+  // player's chosen car); the vehicle below it is taken at start.
+  engine::Ref<engine::SceneObject> TargetSpawnPoint;
   Zavrin::PursuitAIConfig PursuitAIConfig;  // taken at start
 
   engine::Vector3 TargetPoint;          // where it steers
@@ -38,7 +42,8 @@ class PursuitAIControl : public BaseAIControl {
   void UpdateHit();
 
   static void Describe(engine::TypeBuilder<PursuitAIControl>& t) {
-    t.Field("TargetRB", &PursuitAIControl::TargetRB);
+    t.Field("TargetRB", &PursuitAIControl::TargetRB)
+        .Field("TargetSpawnPoint", &PursuitAIControl::TargetSpawnPoint);
   }
 
  private:

@@ -51,6 +51,17 @@ void RaceStandings::OnStart() {
     engine::log::Error("[{}] RaceStandings: {} laps is no race, one is run", Owner().Name(), Laps);
     Laps = 1;
   }
+  // Spawned cars exist by now: they were made as the scene was created, before anything started.
+  std::vector<engine::Ref<VehicleController>> spawned;
+  for (const engine::Ref<engine::SceneObject>& point : SpawnPoints)
+    if (point)
+      if (VehicleController* v = point->GetComponentInChildren<VehicleController>()) spawned.emplace_back(v);
+  if (!spawned.empty()) {
+    std::erase_if(Cars, [&](const engine::Ref<VehicleController>& c) {
+      return std::find(spawned.begin(), spawned.end(), c) != spawned.end();
+    });
+    Cars.insert(Cars.begin(), spawned.begin(), spawned.end());
+  }
   if (Cars.empty()) {
     std::vector<VehicleController*> found;
     GetScene().FindObjectsOfType(found);

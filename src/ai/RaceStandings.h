@@ -4,6 +4,7 @@
 #include "ai/AIPath.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "foundation/IRaceStandings.h"
 #include "vehicles/VehicleController.h"
@@ -17,8 +18,11 @@ class RaceStandings : public engine::Component, public IRaceStandings {
  public:
   engine::Ref<AIPath> Path;  // AIPath::FirstPath() when left empty
   int Laps = 3;
-  // Every vehicle in the scene at start when left empty.
+  // Every vehicle in the scene at start when left empty (and no spawn point brings one).
   std::vector<engine::Ref<VehicleController>> Cars;
+  // Start points a car is created under as the scene loads (the player's chosen car): the vehicle
+  // below each races too, ahead of Cars in the standings' order.
+  std::vector<engine::Ref<engine::SceneObject>> SpawnPoints;
 
   struct Standing {
     engine::Ref<VehicleController> Car;
@@ -55,7 +59,8 @@ class RaceStandings : public engine::Component, public IRaceStandings {
   static void Describe(engine::TypeBuilder<RaceStandings>& t) {
     t.Field("Path", &RaceStandings::Path)
         .Field("Laps", &RaceStandings::Laps)
-        .Field("Cars", &RaceStandings::Cars);
+        .Field("Cars", &RaceStandings::Cars)
+        .Field("SpawnPoints", &RaceStandings::SpawnPoints);
   }
 
  private:

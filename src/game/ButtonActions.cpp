@@ -8,6 +8,7 @@
 #include "game/CarShowroom.h"
 #include "game/InterstitialAdController.h"
 #include "game/Menu.h"
+#include "game/PausePanel.h"
 #include "game/PauseTimer.h"
 #include "game/SoundControl.h"
 
@@ -61,6 +62,8 @@ const std::vector<ActionEntry>& Table() {
       Action("SoundControl", "Settings", &SoundControl::Settings),
       Action("PauseTimer", "Pause", &PauseTimer::Pause),
       Action("PauseTimer", "Play", &PauseTimer::Play),
+      Action("PausePanel", "Open", &PausePanel::Open),
+      Action("PausePanel", "Close", &PausePanel::Close),
       Action("InterstitialAdController", "ShowInterstitial", &InterstitialAdController::ShowInterstitial),
       Action("InterstitialAdController", "RequestInterstitial",
              &InterstitialAdController::RequestInterstitial),

@@ -11,6 +11,7 @@
 #include "game/Menu.h"
 #include "game/MenuFocus.h"
 #include "game/MovingPlatform.h"
+#include "game/PausePanel.h"
 #include "game/PauseTimer.h"
 #include "game/PlayerController.h"
 #include "game/ScoreManager.h"
@@ -54,6 +55,7 @@ void RegisterGameFlowTypes() {
   types.AddComponent<::ScoreManager>("ScoreManager");
   types.AddComponent<::SoundControl>("SoundControl");
   types.AddComponent<::PauseTimer>("PauseTimer");
+  types.AddComponent<::PausePanel>("PausePanel");
   types.AddComponent<::InterstitialAdController>("InterstitialAdController");
   types.AddComponent<::CarShowroom>("CarShowroom");
   types.AddComponent<::MenuFocus>("MenuFocus");

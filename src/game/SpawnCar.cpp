@@ -12,9 +12,10 @@ void SpawnCar::OnCreate() {
                        GetScene().Name());
     return;
   }
+  // Without a preference store (a headless run) every key reads as missing: car 0, as on a fresh
+  // install.
   const engine::PreferenceStore* store = GamePreferences::Store();
-  if (!store) return;
-  const std::optional<int> index = GamePreferences::CarIndex(*store);
+  const std::optional<int> index = store ? GamePreferences::CarIndex(*store) : std::optional<int>(0);
   if (!index) return;  // the game controller picks a car of its own
   if (*index >= static_cast<int>(cars.size()) || !cars[*index]) {
     engine::log::Error("[{}] SpawnCar has no template for car {} in scene \"{}\"", Owner().Name(), *index,

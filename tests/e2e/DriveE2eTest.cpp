@@ -111,7 +111,7 @@ constexpr const char* kThrottle =
 TEST_F(DriveE2e, HeldThrottleSpeedsTheCarUpWhileTheCameraKeepsItFramed) {
   const GameRun run = Drive(kThrottle, 170, 40);
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("Player for Player Car is initialized"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Player for Hatchback is initialized"), std::string::npos) << run.output;
   Telemetry t;
   ASSERT_TRUE(ReadTelemetry(Path("drive.csv"), t));
   EXPECT_EQ(t.Rows(), 170u);

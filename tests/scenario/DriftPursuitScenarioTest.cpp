@@ -84,7 +84,8 @@ TEST(PursuitScenario, PursuersWaitNoticeTheTargetAndCloseInOnItsPatrol) {
   test::ShippedContent shipped;
   ASSERT_TRUE(shipped.Load("scenes/PursuitTown.json"));
   test::SceneTestContext& ctx = shipped.ctx;
-  engine::SceneObject* player = Find(ctx, "Player Car");
+  // The car spawned at the first start (car 1 without a preference store).
+  engine::SceneObject* player = Find(ctx, "Spawn Point/Hatchback");
   engine::SceneObject* first = Find(ctx, "Pursuer 1");
   engine::SceneObject* second = Find(ctx, "Pursuer 2");
   ASSERT_TRUE(player && first && second);

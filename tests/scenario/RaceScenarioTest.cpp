@@ -51,12 +51,14 @@ RaceResult Race(uint64_t seed) {
   if (!standings) return r;
   // The scene names the field itself, the parked line-up left out; the test keeps its own list of
   // the same cars in a known order.
-  r.sceneField = standings->Cars.size();
+  r.sceneField = standings->Cars.size() + standings->SpawnPoints.size();
   standings->Cars.clear();
+  standings->SpawnPoints.clear();
   std::vector<Zavrin::CarController*> cars;
   for (const char* name : {"Player Car", "Racer Saloon", "Racer Pickup", "Racer Van", "Racer HotHatch",
                            "Racer Coupe", "Racer MuscleCar", "Racer Supercar"}) {
-    engine::SceneObject* o = scene.Find(name);
+    // The player's car is the one spawned at the pole (car 1 without a preference store).
+    engine::SceneObject* o = scene.Find(std::string(name) == "Player Car" ? "Spawn Point/Hatchback" : name);
     if (!o) return r;
     auto* car = o->GetComponent<Zavrin::CarController>();
     if (std::string(name) == "Player Car") o->AddComponent<Zavrin::RaceAIControl>();
@@ -98,7 +100,7 @@ TEST(RaceScenario, EightDriversFinishThreeLapsAndRaceEachOther) {
   const RaceResult r = Race(7);
   ASSERT_TRUE(r.loaded);
   EXPECT_EQ(r.errors, 0);
-  EXPECT_EQ(r.sceneField, 8u) << "the scene's standings count the player and the seven racers";
+  EXPECT_EQ(r.sceneField, 8u) << "the scene's standings count the player's spawn point and the seven racers";
   ASSERT_TRUE(r.finished) << "every car finishes three laps within 400 s";
   ASSERT_GT(r.length, 2000);
   std::vector<float> flying;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -100,6 +101,9 @@ Json Canvas(Json children) {
           {Component("Canvas", {{"referenceResolution", {1280, 720}}, {"minScaleFactor", 0.5}}), FullRect()}),
       std::move(children));
 }
+
+// What turns the mouse and the fingers into clicks on the buttons.
+Json EventSystem() { return Node("Event System", Json::array({Component("EventSystem")})); }
 
 // The loading screen every switch shows, with its progress bar; hidden until a load starts.
 Json LoadingScreen() {
@@ -255,8 +259,9 @@ Json MainMenuScene() {
                                              {Ref("mode 1"), Ref("mode 2"), Ref("mode 3"), Ref("mode 4"),
                                               Ref("settings button"), Ref("close settings")}},
                                             {"cancel", Ref("close settings")}})})}};
-  return {{"format", 1},
-          {"objects", Json::array({Camera({0, 1, -10}, {0, 0, 0}), menu, Canvas(std::move(ui))})}};
+  return {
+      {"format", 1},
+      {"objects", Json::array({Camera({0, 1, -10}, {0, 0, 0}), menu, Canvas(std::move(ui)), EventSystem()})}};
 }
 
 Json CarSelectionScene(const std::vector<ShowroomCar>& cars) {
@@ -350,9 +355,74 @@ Json CarSelectionScene(const std::vector<ShowroomCar>& cars) {
              Component("ScoreManager", {{"scoreText", Ref("score")}}),
              // Keeps the volume and takes the back button to the main menu.
              Component("SoundControl"),
+             // Choosing a car shows an advert over the load.
+             Component("InterstitialAdController"),
              Component("MenuFocus", {{"buttons", std::move(focusOrder)}, {"cancel", Ref("back")}})})}});
   objects.push_back(Canvas(std::move(ui)));
+  objects.push_back(EventSystem());
   return {{"format", 1}, {"objects", std::move(objects)}};
+}
+
+Json GameMenuTemplate() {
+  Json ui = Json::array();
+  // The score and the pause button at the bottom centre: the one stretch of screen that the key
+  // help, the dashboard, the race standings and every touch scheme leave free.
+  ui.push_back(Label("Score Caption", "Score", 26, Rect(0.5, 0, -140, 44, 120, 44), "MiddleRight"));
+  Json score = Label("Score", "0", 30, Rect(0.5, 0, -20, 44, 110, 44), "MiddleLeft");
+  score["id"] = "score";
+  ui.push_back(score);
+  ui.push_back(
+      WithId(ButtonNode("Pause Button", "II", Rect(0.5, 0, 90, 44, 64, 56),
+                        {{"menu", "PauseTimer", "Pause"}, {"menu", "PausePanel", "Open"}}, kBackColor),
+             "pause button"));
+
+  // While paused: a dimmed screen (it takes the touches meant for the controls below) and the three
+  // ways on.
+  Json box =
+      Node("Box", Json::array({Rect(0.5, 0.5, 0, 0, 440, 380), Component("Image", {{"color", kPanelColor}})}),
+           Json::array({Label("Title", "Paused", 44, Rect(0.5, 1, 0, -50, 400, 60)),
+                        WithId(ButtonNode("Resume", "Resume", Rect(0.5, 0.5, 0, 40, 320, 64),
+                                          {{"menu", "PauseTimer", "Play"}, {"menu", "PausePanel", "Close"}}),
+                               "resume"),
+                        WithId(ButtonNode("Respawn", "Respawn", Rect(0.5, 0.5, 0, -40, 320, 64),
+                                          {{"menu", "Menu", "Respawn"}}),
+                               "respawn"),
+                        WithId(ButtonNode("Main Menu", "Main menu", Rect(0.5, 0.5, 0, -120, 320, 64),
+                                          {{"menu", "SoundControl", "Menu"}}, kBackColor),
+                               "main menu")}));
+  Json panel =
+      Node("Pause Panel", Json::array({FullRect(), Component("Image", {{"color", {0, 0, 0, 0.55}}})}),
+           Json::array({box}));
+  panel["id"] = "pause panel";
+  panel["active"] = false;
+  ui.push_back(panel);
+  ui.push_back(LoadingScreen());
+
+  Json root = Node(
+      "Game Menu",
+      Json::array(
+          {// Over the dashboard (1) and the touch controls (2), under an advert (100).
+           Component("Canvas", {{"referenceResolution", {1280, 720}},
+                                {"matchWidthOrHeight", 0.5},
+                                {"minScaleFactor", 0.6},
+                                {"sortOrder", 5}}),
+           FullRect(), Component("Menu", {{"loadScreen", Ref("loading")}, {"progressBar", Ref("progress")}}),
+           Component("PauseTimer"),
+           Component("PausePanel", {{"panel", Ref("pause panel")}, {"pauseButton", Ref("pause button")}}),
+           Component("ScoreManager", {{"scoreText", Ref("score")}}),
+           // Sets the stored volume; its menu action is the way back to the main menu.
+           Component("SoundControl"),
+           // Respawn shows an advert.
+           Component("InterstitialAdController"),
+           // The pointer for the pause button and the panel; on a phone the touch controls bring
+           // their own, and one of the two delivers.
+           Component("EventSystem"),
+           // Only the panel's buttons: hidden while playing, so driving keys never reach them.
+           Component("MenuFocus", {{"buttons", {Ref("resume"), Ref("respawn"), Ref("main menu")}},
+                                   {"cancel", Ref("resume")}})}),
+      std::move(ui));
+  root["id"] = "menu";
+  return {{"format", 1}, {"root", std::move(root)}};
 }
 
 bool WriteMenuScenes(const std::string& assetsRoot, const std::vector<ShowroomCar>& cars,
@@ -367,9 +437,15 @@ bool WriteMenuScenes(const std::string& assetsRoot, const std::vector<ShowroomCa
         "bench\n"
         "// figures. Generated by zavrin-menugen.\n",
         CarSelectionScene(cars)}},
+      {"templates/ui/GameMenu.json",
+       {"// What every mode scene puts over the driving: the score, pause with resume, respawn and the way\n"
+        "// back to the main menu, and the loading screen. Generated by zavrin-menugen.\n",
+        GameMenuTemplate()}},
   };
   for (const auto& [path, content] : files) {
     const std::string full = assetsRoot + "/" + path;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ec);
     std::ofstream out(full, std::ios::binary);
     out << content.first << engine::DumpJson(content.second);
     if (!out) {

@@ -30,8 +30,11 @@ std::string PriceText(const ShowroomCar& car);
 
 engine::Json MainMenuScene();
 engine::Json CarSelectionScene(const std::vector<ShowroomCar>& cars);
+// The template every mode scene instantiates: score, pause panel, respawn, back to the menu.
+engine::Json GameMenuTemplate();
 
-// Writes scenes/MainMenu.json and scenes/CarSelection.json into the assets folder.
+// Writes scenes/MainMenu.json, scenes/CarSelection.json and templates/ui/GameMenu.json into the
+// assets folder.
 bool WriteMenuScenes(const std::string& assetsRoot, const std::vector<ShowroomCar>& cars, std::string& error);
 
 }  // namespace menugen

@@ -201,6 +201,9 @@ GeneratedTrack FreeRoam::Generate() {
   // The motorbike waits beside the starts.
   objects.push_back(
       SceneParts::Instance("Motorbike", "templates/bikes/Motorbike.json", "", {9, 0.12f, -2}, 0));
+  // The car chosen in the car selection waits a few steps ahead of the character.
+  objects.push_back(SceneParts::SpawnPoint({0, 0.15f, 13}, 0));
+  objects.push_back(SceneParts::GameMenu());
 
   out.scene = Json{{"format", 1}, {"objects", std::move(objects)}};
   out.comment =
@@ -211,8 +214,8 @@ GeneratedTrack FreeRoam::Generate() {
       "at the TrailerSpot and "
       "four "
       "Respawn points;\n"
-      "the player starts on foot between two parked cars, a pickup waits by the trailer, a motorbike by the "
-      "starts.";
+      "the player starts on foot between two parked cars, the chosen car spawned ahead, a pickup by the "
+      "trailer, a motorbike by the starts; the game menu.";
   out.meshes.push_back(std::move(terrain));
   return out;
 }

@@ -151,10 +151,9 @@ GeneratedTrack PursuitTown::Generate() {
       SceneParts::Respawn("Start 3", {static_cast<float>(-outer - kStreetWidth / 4), 0.05f, 20}, 180));
   objects.push_back(
       SceneParts::Respawn("Start 4", {-20, 0.05f, static_cast<float>(outer - kStreetWidth / 4)}, 90));
-  // The player's car on the first start, the game controller to bind it, and two pursuers parked
+  // The chosen car spawned on the first start, the game controller to bind it, and two pursuers parked
   // at their posts on the far side of the town, waiting for it.
-  objects.push_back(SceneParts::Instance("Player Car", "templates/cars/Hatchback.json", "player",
-                                         {static_cast<float>(outer + kStreetWidth / 4), 0.05f, -20}, 0));
+  objects.push_back(SceneParts::SpawnPoint({static_cast<float>(outer + kStreetWidth / 4), 0.05f, -20}, 0));
   {
     Json game = SceneParts::Object("Game Controller", Vector3::Zero());
     game["components"] = Json::array({SceneParts::Component("GameController", Json::object())});
@@ -170,11 +169,12 @@ GeneratedTrack PursuitTown::Generate() {
   };
   for (const auto& post : posts) {
     Json car = SceneParts::Instance(post.name, "templates/cars/Saloon.json", "", post.position, post.heading);
-    car["components"] = Json::array({SceneParts::Component(
-        "PursuitAIControl", {{"AIConfigAsset", "ai/PursuitAI.json"},
-                             {"TargetRB", {{"ref", "player"}, {"component", "RigidBody"}}}})});
+    car["components"] =
+        Json::array({SceneParts::Component("PursuitAIControl", {{"AIConfigAsset", "ai/PursuitAI.json"},
+                                                                {"TargetSpawnPoint", {{"ref", "spawn"}}}})});
     objects.push_back(std::move(car));
   }
+  objects.push_back(SceneParts::GameMenu());
   objects.push_back(SceneParts::DuskCamera(
       {static_cast<float>(-edge - 60), 110, static_cast<float>(-edge - 60)}, {0, 0, 0}));
 
@@ -184,8 +184,8 @@ GeneratedTrack PursuitTown::Generate() {
       "hand.\n"
       "A 5 x 5 grid of 14 m streets with junctions, 60 m pavement blocks with buildings, a patrol AIPath "
       "round\n"
-      "the inner ring, four Respawn points on the outer streets, the player's car and two pursuers parked at "
-      "their posts.";
+      "the inner ring, four Respawn points on the outer streets, the chosen car spawned on the first, two "
+      "pursuers parked at their posts, the game menu.";
   out.meshes.push_back(std::move(streets));
   return out;
 }

@@ -310,9 +310,7 @@ GeneratedTrack RaceTrack::Generate() {
     const double back = 8.0;
     const size_t steps = static_cast<size_t>(std::lround(back / (line.Length() / n)));
     const LineSample& p = s[(start + n - steps % n) % n];
-    objects.push_back(SceneParts::Instance("Player Car", "templates/cars/" + std::string(kCars[0]) + ".json",
-                                           "player", p.Position(0.05f) + p.Right() * -3.0f,
-                                           p.HeadingDegrees()));
+    objects.push_back(SceneParts::SpawnPoint(p.Position(0.05f) + p.Right() * -3.0f, p.HeadingDegrees()));
   }
   for (size_t i = 0; i < std::size(kCars); ++i) {
     const double ahead = 20.0 + 9.0 * static_cast<double>(i);
@@ -354,12 +352,13 @@ GeneratedTrack RaceTrack::Generate() {
   }
   {
     Json race = SceneParts::Object("Race", Vector3::Zero());
-    // The field: the player and the racers, not the parked line-up.
-    Json field = Json::array({{{"ref", "player"}, {"component", "VehicleController"}}});
+    // The field: the player's car from the spawn point and the racers, not the parked line-up.
+    Json field = Json::array();
     for (int slot = 1; slot < kGridSlots; ++slot)
       field.push_back({{"ref", "racer" + std::to_string(slot)}, {"component", "VehicleController"}});
-    race["components"] =
-        Json::array({SceneParts::Component("RaceStandings", {{"Laps", 3}, {"Cars", std::move(field)}})});
+    race["components"] = Json::array({SceneParts::Component(
+        "RaceStandings",
+        {{"Laps", 3}, {"Cars", std::move(field)}, {"SpawnPoints", Json::array({{{"ref", "spawn"}}})}})});
     objects.push_back(std::move(race));
   }
 
@@ -377,6 +376,7 @@ GeneratedTrack RaceTrack::Generate() {
     objects.push_back(std::move(path));
   }
   // No camera of its own: the player's camera rig brings one (zavrin-viewer shows the whole circuit).
+  objects.push_back(SceneParts::GameMenu());
 
   out.scene = Json{{"format", 1}, {"objects", std::move(objects)}};
   out.comment =
@@ -387,9 +387,9 @@ GeneratedTrack RaceTrack::Generate() {
       "barriers,\n"
       "an AIPath loop with speed limits and overtaking room from the curvature, eight grid slots tagged "
       "Respawn,\n"
-      "the player's car on pole and seven computer racers behind it, the race standings, the eight cars "
-      "parked\n"
-      "beside the start straight, the game controller and the key help.";
+      "the chosen car spawned on pole and seven computer racers behind it, the race standings, the eight "
+      "cars parked\n"
+      "beside the start straight, the game controller, the key help and the game menu.";
   out.meshes.push_back(std::move(road));
   out.meshes.push_back(std::move(kerbs));
   out.meshes.push_back(std::move(grass));

@@ -221,6 +221,24 @@ Json SceneParts::Respawn(const std::string& name, const Vector3& position, float
   return o;
 }
 
+Json SceneParts::SpawnPoint(const Vector3& position, float headingDegrees) {
+  // The shop's order: the index is the stored "car".
+  static const char* const kShopCars[] = {"Hatchback", "Saloon", "Pickup",    "Van",
+                                          "HotHatch",  "Coupe",  "MuscleCar", "Supercar"};
+  Json cars = Json::array();
+  for (const char* car : kShopCars) cars.push_back(std::string("templates/cars/") + car + ".json");
+  Json o = Object("Spawn Point", position);
+  o["id"] = "spawn";
+  o["rotation"] = Json::array({0, Round(headingDegrees), 0});
+  o["components"] =
+      Json::array({Component("SpawnCar", {{"cars", std::move(cars)}, {"spawnPoint", {{"ref", "spawn"}}}})});
+  return o;
+}
+
+Json SceneParts::GameMenu() {
+  return Instance("Game Menu", "templates/ui/GameMenu.json", "", Vector3::Zero(), 0);
+}
+
 Json SceneParts::Path(const std::string& name, const std::string& idPrefix,
                       const std::vector<PathWaypoint>& waypoints, bool looped, float maxSpeed) {
   Json o = Object(name, Vector3::Zero());

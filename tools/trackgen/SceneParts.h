@@ -48,6 +48,12 @@ class SceneParts {
                                const std::string& id, const engine::Vector3& position, float headingDegrees);
   // A start position tagged "Respawn" facing `headingDegrees`.
   static engine::Json Respawn(const std::string& name, const engine::Vector3& position, float headingDegrees);
+  // Where the car chosen in the car selection is created, with its SpawnCar over the eight shop cars
+  // (car 1 first); the object's id is "spawn". It comes before the scene's other cars, so the game
+  // controller finds the spawned car first and gives it to the player.
+  static engine::Json SpawnPoint(const engine::Vector3& position, float headingDegrees);
+  // The score, pause panel, respawn and way back to the main menu over a mode scene.
+  static engine::Json GameMenu();
   // An AIPath object whose waypoints are its children (ids "<idPrefix>0", "<idPrefix>1", ...).
   static engine::Json Path(const std::string& name, const std::string& idPrefix,
                            const std::vector<PathWaypoint>& waypoints, bool looped, float maxSpeed);

@@ -58,7 +58,8 @@ TEST(InputMap, ShippedMapIsTheBuiltInOneAndBindsEveryActionTwice) {
                            "Jump",
                            "Run",
                            "Submit",
-                           "Cancel"}) {
+                           "Cancel",
+                           "Pause"}) {
     ASSERT_TRUE(bound.count(name)) << name;
     EXPECT_TRUE(bound[name].first) << name << " has no keyboard or mouse binding";
     // The wheel zooms; every gamepad control is taken by driving, so zoom stays on the desk.

@@ -23,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "game/GameController.h"
 #include "game/SimpleCharacterController.h"
+#include "game/SpawnCar.h"
 #include "ground/GroundDetection.h"
 #include "ground/ObjectGroundEntity.h"
 #include "ground/TerrainGroundEntity.h"
@@ -50,7 +51,8 @@ struct LoadedScene {
     sceneCamera = ctx.Scene().Find("Main Camera");
     for (size_t i = ctx.Scene().RootCount(); trackOnly && i-- > 0;) {
       engine::SceneObject* o = ctx.Scene().RootAt(i);
-      if (o->GetComponent<Zavrin::VehicleController>() || o->GetComponent<Zavrin::GameController>())
+      if (o->GetComponent<Zavrin::VehicleController>() || o->GetComponent<Zavrin::GameController>() ||
+          o->GetComponent<SpawnCar>())
         ctx.runtime.DestroyImmediate(o);
     }
     ctx.Step();
@@ -130,8 +132,8 @@ TEST(TrackScenes, LoadCleanlyWithCameraGroundDetectionStartsAndClosedPathsOnTheR
       // The player starts on foot: the character brings the camera.
       EXPECT_EQ(camera, nullptr);
       EXPECT_NE(s.ctx.runtime.FindObjectOfType<Zavrin::SimpleCharacterController>(), nullptr);
-    } else if (c.name == std::string("RaceTrack")) {
-      // The playable circuit: the player's rig brings the camera, so the scene must not hold one.
+    } else if (c.name == std::string("RaceTrack") || c.name == std::string("DriftArena")) {
+      // Driven from the start: the player's rig brings the camera, so the scene must not hold one.
       EXPECT_EQ(camera, nullptr);
       EXPECT_NE(s.ctx.runtime.FindObjectOfType<Zavrin::GameController>(), nullptr);
       EXPECT_NE(s.ctx.runtime.FindObjectOfType<Zavrin::GameController>()->PlayerCar1(), nullptr);
