@@ -15,6 +15,7 @@
 #include "engine/render/FreeCamera.h"
 #include "game/BestLaps.h"
 #include "game/GameController.h"
+#include "game/SpawnCar.h"
 
 namespace Zavrin {
 
@@ -44,7 +45,14 @@ bool RaceReplay::Attach(engine::Runtime& runtime, const Options& options, std::s
   recorder->Standings = standings;
   recorder->Car = car;
   recorder->Track = options.track;
-  recorder->CarName = options.car.empty() ? car->Owner().Name() : options.car;
+  recorder->CarName = options.car;
+  if (recorder->CarName.empty()) {
+    // The car the spawn point made from the player's choice is named by its template, as a scene's
+    // own car is.
+    const SpawnCar* spawn = scene.FindObjectOfType<SpawnCar>();
+    const engine::Template* made = spawn && spawn->Spawned() == &car->Owner() ? spawn->SpawnedTemplate() : nullptr;
+    recorder->CarName = made ? made->Path() : car->Owner().Name();
+  }
   recorder->Seed = options.seed;
   if (engine::InputSystem* input = options.input)
     recorder->InputSoFar = [input] {

@@ -23,6 +23,7 @@ void SpawnCar::OnCreate() {
     return;
   }
   spawned_ = engine::Instantiate(*cars[*index], spawnPoint.Get());
+  spawnedTemplate_ = cars[*index].Get();
 }
 
 void SpawnCar::OnStart() {

@@ -21,6 +21,8 @@ class SpawnCar : public engine::Component {
 
   // The car made at create, or null.
   engine::SceneObject* Spawned() const { return spawned_.Get(); }
+  // The template the car came from, for whoever names the car by it (a replay, the best lap).
+  const engine::Template* SpawnedTemplate() const { return spawned_.Get() ? spawnedTemplate_ : nullptr; }
 
   static void Describe(engine::TypeBuilder<SpawnCar>& t) {
     t.Field("cars", &SpawnCar::cars).Field("spawnPoint", &SpawnCar::spawnPoint).Field("cam", &SpawnCar::cam);
@@ -28,4 +30,5 @@ class SpawnCar : public engine::Component {
 
  private:
   engine::Ref<engine::SceneObject> spawned_;
+  const engine::Template* spawnedTemplate_ = nullptr;
 };

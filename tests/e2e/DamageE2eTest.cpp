@@ -111,7 +111,7 @@ TEST_F(DamageE2e, ABarrierCrashDentsTheFrontAndTheRepairKeyTakesItOut) {
                   Path("script.jsonl") + "' --screenshot '" + Path("shot.png") + "' --screenshot-every 20",
               true, "ZAVRIN_DATA_DIR='" + (dir_ / "data").string() + "'");
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("[Player Car] score"), std::string::npos) << "no damaging collision\n"
+  EXPECT_NE(run.output.find("[Hatchback] score"), std::string::npos) << "no damaging collision\n"
                                                                       << run.output;
 
   Image dented, repaired, settled;

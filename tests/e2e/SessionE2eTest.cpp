@@ -193,6 +193,22 @@ class SessionE2e : public ::testing::Test {
       }
     return ink;
   }
+  // The leftmost column of the score's ink, in pixels from the region's left edge (the region's width
+  // when there is none): the score is right-aligned, so each further digit moves it left.
+  static int InkLeft(const Image& image, const Layout& at) {
+    const float k = at.Menu();
+    const auto a = at.At(1, 1, -280, -65, k), b = at.At(1, 1, -20, -15, k);
+    const float sx = static_cast<float>(image.width) / at.width,
+                sy = static_cast<float>(image.height) / at.height;
+    const int x0 = static_cast<int>(a[0] * sx), x1 = static_cast<int>(b[0] * sx);
+    for (int x = x0; x < x1; ++x)
+      for (int y = static_cast<int>((at.height - b[1]) * sy); y < static_cast<int>((at.height - a[1]) * sy);
+           ++y) {
+        const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) return x - x0;
+      }
+    return x1 - x0;
+  }
   static int Differ(const std::vector<bool>& a, const std::vector<bool>& b) {
     int n = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
@@ -267,7 +283,12 @@ class SessionE2e : public ::testing::Test {
     const Image back = Shot(kBackInMenu);
     EXPECT_TRUE(Near(ColourAt(back, at, at.At(0.5f, 0.5f, -140, 10, menu)), kBlue))
         << "back in the main menu";
-    EXPECT_GT(Differ(ScoreInk(back, at), inkBefore), 20) << "the menu shows the score kept, " << score;
+    // The kept score in place of the fresh install's 0: other ink, and one digit's width further
+    // left for each digit past the first (a 4 px digit at the smallest window).
+    EXPECT_GT(Differ(ScoreInk(back, at), inkBefore), 2) << "the menu shows the score kept, " << score;
+    const int digits = static_cast<int>(std::to_string(score).size());
+    EXPECT_LE(InkLeft(back, at), InkLeft(mainMenu, at) - 4 * (digits - 1))
+        << "the menu shows the score kept, " << score;
     EXPECT_GT(std::count(inkBefore.begin(), inkBefore.end(), true), 10) << "a fresh install shows its 0";
 
     EXPECT_NE(run.output.find("Player for Hatchback is initialized"), std::string::npos)

@@ -49,7 +49,7 @@ struct Race {
     engine::Random::Simulation().Seed(7);
     if (!shipped.Load(kTrack)) return;
     standings = shipped.ctx.Scene().FindObjectOfType<Zavrin::RaceStandings>();
-    engine::SceneObject* car = shipped.ctx.Scene().Find("Player Car");
+    engine::SceneObject* car = shipped.ctx.Scene().Find("Spawn Point/Hatchback");
     if (!standings || !car) return;
     player = car->GetComponent<Zavrin::CarController>();
     car->AddComponent<Zavrin::RaceAIControl>();
