@@ -7,11 +7,13 @@
 //   zavrin --telemetry drive.csv                     writes the player car's state every physics step
 //   zavrin --frames 180 --screenshot a.png --screenshot-every 30   also a-30.png, a-60.png, ...
 //   zavrin --replay race.json                        plays a recorded race back from its input
+//   zavrin --ai-lines                                shows what the computer drivers aim at and probe
 // A race records its input and, when it ends, is saved (--save-replay, or replays/last-race.json in
 // the player's data folder); F5 then plays it back. In a replay C switches between the chase and the
 // free camera and P pauses and plays.
-// F12 writes a screenshot, F11 or Alt+Enter toggles full screen. A scene without a camera gets a free
-// camera (right mouse button to look, WASD to move, Shift for speed).
+// F12 writes a screenshot, F11 or Alt+Enter toggles full screen, F4 shows or hides the drivers' lines.
+// A scene without a camera gets a free camera (right mouse button to look, WASD to move, Shift for
+// speed).
 #include <SDL.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/AIDebugDraw.h"
 #include "bootstrap/GameSession.h"
 #include "bootstrap/RaceReplay.h"
 #include "bootstrap/ReadOnlyFiles.h"
@@ -122,6 +125,9 @@ int main(int argc, char** argv) {
   app.add_option("--quality", quality, "Graphics quality level by name (assets/settings/quality.json)");
   app.add_flag("--mobile", mobile, "Behave as on a phone");
   app.add_flag("--gles", gles, "Render through an OpenGL ES 3.0 context, as on a phone");
+  bool aiLines = false;
+  app.add_flag("--ai-lines", aiLines,
+               "Show the computer drivers' aim points and probe rays (F4 switches them at run time)");
   app.add_flag("--report", report, "Print the last frame's counters and each renderer's visibility");
   int screenshotEvery = 0;
   app.add_option("--screenshot-every", screenshotEvery,
@@ -260,9 +266,11 @@ int main(int argc, char** argv) {
     };
 
     bool screenshotPending = false, replayPending = false, paused = false, switchCamera = false;
+    Zavrin::AIDebugDraw::SetEnabled(aiLines);
     window->Events.Add([&](const SDL_Event& e) {
       if (e.type != SDL_KEYDOWN || e.key.repeat) return;
       if (e.key.keysym.sym == SDLK_F12) screenshotPending = true;
+      if (e.key.keysym.sym == SDLK_F4) Zavrin::AIDebugDraw::Toggle();
       if (e.key.keysym.sym == SDLK_F5 && !replaying) replayPending = true;
       if (e.key.keysym.sym == SDLK_p && replaying) paused = !paused;
       if (e.key.keysym.sym == SDLK_c && replaying) switchCamera = true;

@@ -1,10 +1,11 @@
 // The computer drivers on the shipped race track: the whole eight-car race step (physics, cars,
 // drivers, standings) and the drivers' own share of it, seven racers of the grid and a race driver
 // in the player's car, all under way. The parked line-up is taken off the scene, as in
-// `zavrin-sim race`. After the start nothing may allocate.
+// `zavrin-sim race`. After the start nothing may allocate, Bullet included ("bulletAllocs").
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,19 @@ struct RaceWorld {
     }
     // Ten seconds: the field is strung out down the first straight and into the first bends.
     for (int i = 0; i < 500; ++i) runtime.Frame(engine::Time::FixedDeltaTime());
+    // Stored, each line of the log is a string made: the measured steps log to nowhere, as the game
+    // logs to the console, and only the start's errors are kept.
+    if (log->ErrorCount() > 0) firstError = log->Records().front().message;
+    log.reset();
+    engine::log::SetEcho(false);
   }
-  bool Ready() const { return drivers.size() == 8 && drivers.front()->Car() && drivers.front()->Enabled(); }
+  ~RaceWorld() { engine::log::SetEcho(true); }
+  bool Ready() const {
+    return firstError.empty() && drivers.size() == 8 && drivers.front()->Car() && drivers.front()->Enabled();
+  }
 
-  engine::LogCapture log;
+  std::optional<engine::LogCapture> log{std::in_place};
+  std::string firstError;
   engine::FileAssetStore store;
   engine::ScopedAssetStore scope;
   engine::Runtime runtime;
@@ -55,15 +65,14 @@ struct RaceWorld {
 void AI_RaceStep(benchmark::State& state) {
   RaceWorld world;
   if (!world.Ready()) {
-    state.SkipWithError("the race did not start");
+    state.SkipWithError(world.firstError.empty() ? "the race did not start" : world.firstError.c_str());
     return;
   }
-  bench::AllocationScope allocations;
+  bench::AllocationScope allocations(true);
   for (auto _ : state) world.runtime.Frame(engine::Time::FixedDeltaTime());
   allocations.Report(state);
   state.counters["per_car"] =
       benchmark::Counter(8, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  if (world.log.ErrorCount() > 0) state.SkipWithError(world.log.Records().front().message.c_str());
 }
 
 // The eight drivers' own step, the world held still: path lookups, the decision and the probes at
@@ -79,7 +88,7 @@ void AI_RaceDriver(benchmark::State& state) {
   const int flankEvery = static_cast<int>(
       world.drivers.front()->AdditionalHitDellayTime() / engine::Time::FixedDeltaTime() + 0.5f);
   long step = 0;
-  bench::AllocationScope allocations;
+  bench::AllocationScope allocations(true);
   for (auto _ : state) {
     for (Zavrin::RaceAIControl* d : world.drivers) {
       if (step % mainEvery == 0) d->LastMainHitsTime = -1e9;

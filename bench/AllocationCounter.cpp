@@ -1,11 +1,26 @@
 #include "AllocationCounter.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+std::atomic<uint64_t> g_bulletAllocations{0};
+
+void* BulletAllocate(size_t size) {
+  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+void BulletFree(void* p) { std::free(p); }
+
+// Installed before any Bullet object exists in the program; Bullet's frees match its mallocs.
+struct BulletCounter {
+  BulletCounter() { btAlignedAllocSetCustom(&BulletAllocate, &BulletFree); }
+};
+const BulletCounter g_bulletCounter;
 
 void* Allocate(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -23,6 +38,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }  // namespace
 
 uint64_t bench::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t bench::BulletAllocationCount() { return g_bulletAllocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

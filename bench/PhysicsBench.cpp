@@ -1,11 +1,7 @@
 // Physics costs: a nearest-hit ray cast among 1,000 static boxes, and one step of a scene of 100
 // boxes resting on a floor (which must not allocate once settled). Bullet allocates through its own
 // allocator (malloc), so its share is counted separately as "bulletAllocs".
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
 
 #include "AllocationCounter.h"
 #include "engine/core/Random.h"
@@ -16,20 +12,6 @@
 #include "engine/physics/RigidBody.h"
 
 namespace {
-
-std::atomic<uint64_t> g_bulletAllocations{0};
-
-void* CountedAlloc(size_t size) {
-  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void CountedFree(void* p) { std::free(p); }
-
-// Installed before any Bullet object exists in the program; Bullet's frees match its mallocs.
-struct BulletCounter {
-  BulletCounter() { btAlignedAllocSetCustom(&CountedAlloc, &CountedFree); }
-};
-const BulletCounter g_counter;
 
 engine::SceneObject* Box(engine::Scene& scene, engine::Vector3 position, engine::Vector3 size, float mass) {
   engine::SceneObject* o = scene.CreateObject("Box");
@@ -56,15 +38,12 @@ void Physics_Raycast(benchmark::State& state) {
   engine::RaycastHit hit;
   size_t i = 0;
   int hits = 0;
-  bench::AllocationScope allocations;
-  const uint64_t bulletBefore = g_bulletAllocations.load();
+  bench::AllocationScope allocations(true);
   for (auto _ : state) {
     hits += world->Raycast({0, 10, 0}, directions[i++ & 63], hit, 500.0f) ? 1 : 0;
     benchmark::DoNotOptimize(hit.distance);
   }
   allocations.Report(state);
-  state.counters["bulletAllocs"] = static_cast<double>(g_bulletAllocations.load() - bulletBefore) /
-                                   static_cast<double>(state.iterations());
   state.counters["hitRate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 
@@ -81,12 +60,9 @@ void Physics_StepRestingBoxes(benchmark::State& state) {
   }
   const float dt = engine::Time::FixedDeltaTime();
   for (int i = 0; i < 100; ++i) world->PhysicsStep(dt);  // settle and warm every buffer
-  bench::AllocationScope allocations;
-  const uint64_t bulletBefore = g_bulletAllocations.load();
+  bench::AllocationScope allocations(true);
   for (auto _ : state) world->PhysicsStep(dt);
   allocations.Report(state);
-  state.counters["bulletAllocs"] = static_cast<double>(g_bulletAllocations.load() - bulletBefore) /
-                                   static_cast<double>(state.iterations());
 }
 
 }  // namespace

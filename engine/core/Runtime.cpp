@@ -296,8 +296,16 @@ void Runtime::ObjectActivationChanged(SceneObject& object) {
 void Runtime::PropagateActive(SceneObject& root, bool parentActive) {
   // First every flag in the subtree, then the hooks, so an OnCreate that looks at its children sees
   // them as they will be.
-  std::vector<std::pair<SceneObject*, bool>> changed;
-  std::vector<std::pair<SceneObject*, bool>> stack{{&root, parentActive}};
+  // The lists are kept between calls (a pooled effect switches on and off all race long); a call
+  // from inside an activation hook finds them taken and makes its own.
+  ActivationScratch scratch = std::move(activationScratch_);
+  std::vector<std::pair<SceneObject*, bool>>& changed = scratch.changed;
+  std::vector<std::pair<SceneObject*, bool>>& stack = scratch.stack;
+  std::vector<ObjectId>& ids = scratch.ids;
+  changed.clear();
+  stack.clear();
+  ids.clear();
+  stack.push_back({&root, parentActive});
   while (!stack.empty()) {
     auto [o, pActive] = stack.back();
     stack.pop_back();
@@ -308,8 +316,6 @@ void Runtime::PropagateActive(SceneObject& root, bool parentActive) {
     }
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back({it->get(), now});
   }
-  std::vector<ObjectId> ids;
-  ids.reserve(changed.size());
   for (auto& [o, now] : changed) ids.push_back(o->Id());
   for (size_t i = 0; i < ids.size(); ++i) {
     auto* o = static_cast<SceneObject*>(Object::Resolve(ids[i]));
@@ -323,6 +329,8 @@ void Runtime::PropagateActive(SceneObject& root, bool parentActive) {
       }
     }
   }
+  if (scratch.changed.capacity() >= activationScratch_.changed.capacity())
+    activationScratch_ = std::move(scratch);
 }
 
 void Runtime::Activate(Component& c) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Quaternion.h"
@@ -137,6 +138,11 @@ class Runtime {
   std::vector<ObjectId> destroyQueue_;
   std::vector<ObjectId> destroyScratch_;
   std::vector<ObjectId> constructed_;
+  struct ActivationScratch {
+    std::vector<std::pair<SceneObject*, bool>> changed, stack;
+    std::vector<ObjectId> ids;
+  };
+  ActivationScratch activationScratch_;  // PropagateActive's lists, kept between calls
   // Like a hook list: a system removed during a pass leaves a hole, closed after the outermost pass.
   std::vector<RuntimeSystem*> systems_;
   int systemPasses_ = 0;

@@ -337,7 +337,18 @@ bool WheelVehicles::Prepare(Vehicle& v, float dt) {
   const auto* own = static_cast<const PhysicsProxy*>(b->getUserPointer());
   gather.collidesWith = own ? own->collidesWith : ~0u;
   gather.out = &candidates_;
-  native->getBroadphase()->aabbTest(lo, hi, gather);
+  // What btDbvtBroadphase::aabbTest does, both trees in the same order, on a stack kept between
+  // steps.
+  auto* broadphase = static_cast<btDbvtBroadphase*>(native->getBroadphase());
+  struct Leaves : btDbvt::ICollide {
+    CandidateGatherer* gather = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      gather->process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
+  } leaves;
+  leaves.gather = &gather;
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  for (btDbvt& tree : broadphase->m_sets) tree.collideTVNoStackAlloc(tree.m_root, bounds, nodeStack_, leaves);
   // Each box's and mesh's world-to-shape pose, once for all the wheels.
   candidateInverse_.resize(candidates_.size());
   for (size_t c = 0; c < candidates_.size(); ++c)

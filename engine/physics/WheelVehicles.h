@@ -2,6 +2,7 @@
 // The wheel colliders of one physics world, grouped by the body they push. Stepped by the world
 // after the bodies took the poses set by code and before the rigid-body solver runs, so the solver
 // sees the tyre and suspension impulses of this very step.
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <LinearMath/btTransform.h>
 
 #include <memory>
@@ -63,6 +64,8 @@ class WheelVehicles {
   std::vector<std::unique_ptr<Vehicle>> vehicles_;
   std::vector<const btCollisionObject*> candidates_;  // reused: no allocation per step
   std::vector<btTransform> candidateInverse_;         // world-to-box poses of the candidates
+  // The broad phase's tree walk, kept: Bullet's own walk allocates its stack once the tree is deep.
+  btAlignedObjectArray<const btDbvtNode*> nodeStack_;
 };
 
 }  // namespace engine

@@ -8,6 +8,10 @@ std::vector<Debug::Line>& Store() {
   static std::vector<Debug::Line> lines;
   return lines;
 }
+std::vector<Debug::Drawer*>& Drawers() {
+  static std::vector<Debug::Drawer*> drawers;
+  return drawers;
+}
 // A runaway component drawing every frame with a long duration must not eat the memory.
 constexpr size_t kMaxLines = 65536;
 }  // namespace
@@ -20,6 +24,23 @@ void Debug::DrawLine(const Vector3& from, const Vector3& to, const Color& color,
 
 void Debug::DrawRay(const Vector3& start, const Vector3& direction, const Color& color, float duration) {
   DrawLine(start, start + direction, color, duration);
+}
+
+void Debug::AddDrawer(Drawer& drawer) {
+  if (!HasDrawer(drawer)) Drawers().push_back(&drawer);
+}
+
+void Debug::RemoveDrawer(Drawer& drawer) { std::erase(Drawers(), &drawer); }
+
+bool Debug::HasDrawer(const Drawer& drawer) {
+  const auto& drawers = Drawers();
+  return std::find(drawers.begin(), drawers.end(), &drawer) != drawers.end();
+}
+
+void Debug::RunDrawers() {
+  // By index: a drawer may switch itself (or another) off while it draws.
+  auto& drawers = Drawers();
+  for (size_t i = 0; i < drawers.size(); ++i) drawers[i]->DrawDebug();
 }
 
 size_t Debug::LineCount() { return Store().size(); }

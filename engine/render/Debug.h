@@ -25,6 +25,22 @@ class Debug {
   static void DrawRay(const Vector3& start, const Vector3& direction, const Color& color = Color::White(),
                       float duration = 0.0f);
 
+  // A view that draws its lines afresh for every rendered frame while it is added (what the
+  // computer drivers aim at, switched on and off at run time). The renderer asks each one just
+  // before it takes the frame's lines; with none added nothing is asked, so a view that is off
+  // costs nothing.
+  class Drawer {
+   public:
+    virtual ~Drawer() = default;
+    virtual void DrawDebug() = 0;
+  };
+  // Adding one that is there already keeps one; a drawer removes itself before it goes.
+  static void AddDrawer(Drawer& drawer);
+  static void RemoveDrawer(Drawer& drawer);
+  static bool HasDrawer(const Drawer& drawer);
+  // Asks every drawer for its lines (the renderer, once a frame, before it draws them).
+  static void RunDrawers();
+
   static size_t LineCount();
   static const std::vector<Line>& Lines();
   static void Clear();

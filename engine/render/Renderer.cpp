@@ -21,6 +21,7 @@ Renderer::~Renderer() {
 Renderer* Renderer::Current() { return g_current; }
 
 void Renderer::Render() {
+  Debug::RunDrawers();
   int width = 0, height = 0;
   TargetSize(width, height);
   const FrameData& frame = builder_.Build(width, height, QualitySettings::Current());

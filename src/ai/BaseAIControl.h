@@ -81,6 +81,10 @@ class BaseAIControl : public engine::Component, public ICarControl {
   // Stuck again soon after backing off: the car goes back on its wheels where it is.
   virtual void ResetStuckCar();
 
+  // The debug-draw hook: lines through engine::Debug for what the driver aims at and what its rays
+  // see. Called once a rendered frame while the drivers' debug view (AIDebugDraw) is on, never else.
+  virtual void DrawDebug() const {}
+
   // The driver gives up: an error naming its object, the car left standing on its hand brake and the
   // component disabled, so the rest of the scene runs on.
   void StandStill(const char* reason);

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Debug.h"
 
 namespace Zavrin {
 
@@ -78,25 +79,46 @@ void DriftAIControl::UpdateMainHit() {
   AheadRB = nullptr;
   LastMainHitTime = now;
   DistanceToAheadRB = std::numeric_limits<float>::max();
-  CarController* car = Car();
-  const engine::SceneObject& self = Owner();
+  const CarController* car = Car();
   const engine::RigidBody* rb = car ? car->RB() : nullptr;
-  const engine::Vector3 velocity = rb ? rb->Velocity() : engine::Vector3::Zero();
-  const engine::Vector3 travel =
-      velocity.Magnitude() > 1e-5f ? velocity.Normalized() : engine::Vector3::Zero();
-  // Half way between the heading and the direction of travel, left unnormalised.
-  const engine::Vector3 dir = (self.Forward() + travel) * 0.5f;
-  const engine::Vector3 origin = self.TransformPoint({0, HitPointHeight(), 0}) + dir * StartPointDistance;
+  const AIProbe probe = MainProbe();
   MainHit = engine::RaycastHit{};
   engine::PhysicsWorld* world = engine::PhysicsWorld::Find(GetScene());
-  if (!world || dir.SqrMagnitude() < 1e-12f ||
-      !world->Raycast(origin, dir.Normalized(), MainHit, ObstacleHitDistance(), AiDetectionMask().value,
+  if (!world || probe.length == 0 ||
+      !world->Raycast(probe.origin, probe.direction, MainHit, probe.length, AiDetectionMask().value,
                       engine::QueryTriggerInteraction::Collide, rb)) {
     MainHit = engine::RaycastHit{};
     return;
   }
   DistanceToAheadRB = MainHit.distance;
   AheadRB = MainHit.rigidbody;
+}
+
+AIProbe DriftAIControl::MainProbe() const {
+  const CarController* car = Car();
+  const engine::SceneObject& self = Owner();
+  const engine::RigidBody* rb = car ? car->RB() : nullptr;
+  const engine::Vector3 velocity = rb ? rb->Velocity() : engine::Vector3::Zero();
+  const engine::Vector3 travel =
+      velocity.Magnitude() > 1e-5f ? velocity.Normalized() : engine::Vector3::Zero();
+  // Half way between the heading and the direction of travel, left unnormalised: the ray starts
+  // nearer the car when the two part.
+  const engine::Vector3 dir = (self.Forward() + travel) * 0.5f;
+  const engine::Vector3 origin = self.TransformPoint({0, HitPointHeight(), 0}) + dir * StartPointDistance;
+  if (dir.SqrMagnitude() < 1e-12f) return {origin, engine::Vector3::Zero(), 0};
+  return {origin, dir.Normalized(), ObstacleHitDistance()};
+}
+
+void DriftAIControl::DrawDebug() const {
+  const AIProbe probe = MainProbe();
+  engine::Debug::DrawLine(probe.origin, probe.End(),
+                          MainHit.collider ? engine::Color::Red() : engine::Color::Green());
+  const engine::Vector3 up{0, 2, 0};
+  engine::Debug::DrawLine(Owner().Position(), TargetPointResult, engine::Color::Yellow());
+  engine::Debug::DrawLine(TargetPointResult, TargetPointResult + up, engine::Color::Yellow());
+  engine::Debug::DrawLine(TargetPoint.Position, TargetPoint.Position + up, engine::Color::Cyan());
+  engine::Debug::DrawLine(TurnPredictionPoint.Position, TurnPredictionPoint.Position + up,
+                          engine::Color::Magenta());
 }
 
 }  // namespace Zavrin

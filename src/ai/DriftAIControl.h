@@ -1,4 +1,5 @@
 #pragma once
+#include "ai/AIProbe.h"
 #include "ai/DriftAIConfig.h"
 #include "ai/PositioningAIControl.h"
 #include "ai/RoutePoint.h"
@@ -35,6 +36,12 @@ class DriftAIControl : public PositioningAIControl {
 
   void ForwardMove();
   void UpdateMainHit();
+  // The look-ahead ray as it is cast from where the car is and how it moves now; zero length when
+  // heading and travel cancel out.
+  AIProbe MainProbe() const;
+  // The ray (red where the last probe struck a car), the steering aim and posts at the near and far
+  // aim points.
+  void DrawDebug() const override;
 
   static void Describe(engine::TypeBuilder<DriftAIControl>&) {}
 

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Debug.h"
 
 namespace Zavrin {
 
@@ -69,8 +70,7 @@ void PursuitAIControl::ForwardMove() {
 void PursuitAIControl::UpdateHit() {
   if (InPursuit) return;
   const engine::RigidBody* target = TargetRB.Get();
-  const engine::Vector3 self = Owner().Position();
-  const engine::Vector3 toTarget = target->Position() - self;
+  const engine::Vector3 toTarget = target->Position() - Owner().Position();
   if (toTarget.SqrMagnitude() <= VisibilityAreaIgnoreObstacleSqr) {
     InPursuit = true;
     return;
@@ -78,20 +78,42 @@ void PursuitAIControl::UpdateHit() {
   const double now = engine::Time::GameTime();
   if (now - LastHitTime < HitDellayTime()) return;
   LastHitTime = now;
-  const float distance = toTarget.Magnitude();
-  const engine::Vector3 dir = distance < 1e-5f ? engine::Vector3::Zero() : toTarget / distance;
-  const engine::Vector3 origin = self + dir * StartHitPointDistance + engine::Vector3{0, HitPointHeight(), 0};
+  const AIProbe probe = SightProbe();
   Hit = engine::RaycastHit{};
   engine::PhysicsWorld* world = engine::PhysicsWorld::Find(GetScene());
   const CarController* car = Car();
-  if (!world || distance < 1e-5f ||
-      !world->Raycast(origin, dir, Hit, VisibilityArea(), ObstacleHitMask().value,
+  if (!world || probe.length == 0 ||
+      !world->Raycast(probe.origin, probe.direction, Hit, probe.length, ObstacleHitMask().value,
                       engine::QueryTriggerInteraction::Ignore, car ? car->RB() : nullptr)) {
     Hit = engine::RaycastHit{};
     return;
   }
   // Seen only in front, and only when the first thing the ray meets is the target itself.
-  InPursuit = engine::Vector3::Dot(dir, Owner().Forward()) > 0 && Hit.rigidbody.Get() == target;
+  InPursuit = engine::Vector3::Dot(probe.direction, Owner().Forward()) > 0 && Hit.rigidbody.Get() == target;
+}
+
+AIProbe PursuitAIControl::SightProbe() const {
+  const engine::Vector3 self = Owner().Position();
+  const engine::RigidBody* target = TargetRB.Get();
+  if (!target) return {self, engine::Vector3::Zero(), 0};
+  const engine::Vector3 toTarget = target->Position() - self;
+  const float distance = toTarget.Magnitude();
+  if (distance < 1e-5f) return {self, engine::Vector3::Zero(), 0};
+  const engine::Vector3 dir = toTarget / distance;
+  return {self + dir * StartHitPointDistance + engine::Vector3{0, HitPointHeight(), 0}, dir,
+          VisibilityArea()};
+}
+
+void PursuitAIControl::DrawDebug() const {
+  if (!InPursuit) {
+    const AIProbe probe = SightProbe();
+    engine::Debug::DrawLine(probe.origin, probe.End(), engine::Color::Gray());
+    return;
+  }
+  const engine::Vector3 up{0, 2, 0};
+  engine::Debug::DrawLine(Owner().Position(), TargetPoint, engine::Color::Yellow());
+  engine::Debug::DrawLine(TargetPoint, TargetPoint + up, engine::Color::Yellow());
+  engine::Debug::DrawLine(TurnPredictionPoint, TurnPredictionPoint + up, engine::Color::Magenta());
 }
 
 }  // namespace Zavrin

@@ -1,4 +1,5 @@
 #pragma once
+#include "ai/AIProbe.h"
 #include "ai/BaseAIControl.h"
 #include "ai/PursuitAIConfig.h"
 #include "engine/core/Ref.h"
@@ -40,6 +41,12 @@ class PursuitAIControl : public BaseAIControl {
 
   void ForwardMove();
   void UpdateHit();
+  // The line of sight to the target as it is cast from here now; zero length when there is no
+  // target or it is right here.
+  AIProbe SightProbe() const;
+  // Waiting: the line of sight (grey). In pursuit: the steering aim at the target's predicted place
+  // and a post at the point that sets the speed.
+  void DrawDebug() const override;
 
   static void Describe(engine::TypeBuilder<PursuitAIControl>& t) {
     t.Field("TargetRB", &PursuitAIControl::TargetRB)

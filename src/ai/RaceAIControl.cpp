@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Debug.h"
 
 namespace Zavrin {
 
@@ -103,17 +104,11 @@ void RaceAIControl::UpdateMainHits() {
   LastMainHitsTime = now;
   DistanceToAheadCollider = std::numeric_limits<float>::max();
   engine::PhysicsWorld* world = engine::PhysicsWorld::Find(GetScene());
-  const engine::SceneObject& self = Owner();
   for (int i = 0; i < 3; ++i) {
-    const engine::Vector3 origin = self.TransformPoint(MainHitPoints[i]);
-    const engine::Vector3 local =
-        engine::Vector3{-MainHitPoints[i].x * OffsetForMainHitDirections(), 0, ObstacleHitDistance()}
-            .Normalized();
-    const engine::Vector3 direction = self.TransformDirection(local);
-    const float length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;
+    const AIProbe probe = MainProbe(i);
     engine::RaycastHit& hit = MainHits[i];
     hit = engine::RaycastHit{};
-    if (!world || !world->Raycast(origin, direction, hit, length, AiDetectionMask().value,
+    if (!world || !world->Raycast(probe.origin, probe.direction, hit, probe.length, AiDetectionMask().value,
                                   engine::QueryTriggerInteraction::Collide, Car()->RB())) {
       hit = engine::RaycastHit{};
       continue;
@@ -130,17 +125,48 @@ void RaceAIControl::UpdateAdditionalHits() {
   if (now - LastAdditionalHitsTime < AdditionalHitDellayTime()) return;
   LastAdditionalHitsTime = now;
   engine::PhysicsWorld* world = engine::PhysicsWorld::Find(GetScene());
-  const engine::SceneObject& self = Owner();
-  const float length = ObstacleHitDistance() + 2 * Car()->Bounds().extents.z;
   for (int i = 0; i < 2; ++i) {
+    const AIProbe probe = AdditionalProbe(i);
     engine::RaycastHit& hit = AdditionalHits[i];
     hit = engine::RaycastHit{};
-    if (!world ||
-        !world->Raycast(self.TransformPoint(AdditionalHitPoints[i]), self.Forward(), hit, length,
-                        AiDetectionMask().value, engine::QueryTriggerInteraction::Collide, Car()->RB())) {
+    if (!world || !world->Raycast(probe.origin, probe.direction, hit, probe.length, AiDetectionMask().value,
+                                  engine::QueryTriggerInteraction::Collide, Car()->RB())) {
       hit = engine::RaycastHit{};
     }
   }
+}
+
+AIProbe RaceAIControl::MainProbe(int i) const {
+  // The outer rays lean inwards; the centre one looks straight ahead, half as far.
+  const engine::SceneObject& self = Owner();
+  const engine::Vector3 local =
+      engine::Vector3{-MainHitPoints[i].x * OffsetForMainHitDirections(), 0, ObstacleHitDistance()}
+          .Normalized();
+  return {self.TransformPoint(MainHitPoints[i]), self.TransformDirection(local),
+          i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f};
+}
+
+AIProbe RaceAIControl::AdditionalProbe(int i) const {
+  // Along the flanks from the rear corners: past the front by the ray's length.
+  const engine::SceneObject& self = Owner();
+  const float along = Car() ? 2 * Car()->Bounds().extents.z : 0.0f;
+  return {self.TransformPoint(AdditionalHitPoints[i]), self.Forward(), ObstacleHitDistance() + along};
+}
+
+void RaceAIControl::DrawDebug() const {
+  auto ray = [](const AIProbe& probe, const engine::RaycastHit& hit) {
+    engine::Debug::DrawLine(probe.origin, probe.End(),
+                            Struck(hit) ? engine::Color::Red() : engine::Color::Green());
+  };
+  for (int i = 0; i < 3; ++i) ray(MainProbe(i), MainHits[i]);
+  for (int i = 0; i < 2; ++i) ray(AdditionalProbe(i), AdditionalHits[i]);
+  const engine::Vector3 up{0, 2, 0};
+  const engine::Vector3 aim = TargetPoint.Position + HorizontalOffset;
+  engine::Debug::DrawLine(Owner().Position(), aim, engine::Color::Yellow());
+  engine::Debug::DrawLine(aim, aim + up, engine::Color::Yellow());
+  engine::Debug::DrawLine(TargetPoint.Position, TargetPoint.Position + up, engine::Color::Cyan());
+  engine::Debug::DrawLine(TurnPredictionPoint.Position, TurnPredictionPoint.Position + up,
+                          engine::Color::Magenta());
 }
 
 }  // namespace Zavrin

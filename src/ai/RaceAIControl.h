@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 
+#include "ai/AIProbe.h"
 #include "ai/PositioningAIControl.h"
 #include "ai/RaceAIConfig.h"
 #include "ai/RoutePoint.h"
@@ -53,6 +54,13 @@ class RaceAIControl : public PositioningAIControl {
   float DesiredHorizontalOffset() const;
   void UpdateMainHits();
   void UpdateAdditionalHits();
+  // The rays as they are cast from where the car is now: front i (left, right, centre), flank i
+  // (left, right).
+  AIProbe MainProbe(int i) const;
+  AIProbe AdditionalProbe(int i) const;
+  // The five rays (red where the last probe struck a car, green where clear), the steering aim and
+  // posts at the aim and turn-prediction points.
+  void DrawDebug() const override;
 
   static void Describe(engine::TypeBuilder<RaceAIControl>&) {}
 
