@@ -25,12 +25,25 @@ void TrailerController::OnCreate() {
   if (!TrailerConnectorPosition)
     engine::log::Error("[{}] trailer without TrailerConnectorPosition: it cannot be coupled", Owner().Name());
   SupportTargetPos = DisconnectedSupportPosition;
+  if (!CarLighting) CarLighting = Owner().GetComponent<IVehicleLighting>();
+}
+
+void TrailerController::LetGoOfLamps(CarController& car) {
+  if (auto* carLamps = car.Owner().GetComponent<IVehicleLighting>()) carLamps->SetAdditionalLighting(nullptr);
+  if (IVehicleLighting* lamps = CarLighting.Get()) lamps->SwithOffAllLights();
 }
 
 void TrailerController::ConnectVehicle(CarController* car) {
+  CarController* previous = ConnectedToCar.Get();
   ConnectedToCar = car;
   towing_ = car != nullptr;
-  if (car) CreateJoint();
+  if (previous) LetGoOfLamps(*previous);
+  if (car) {
+    CreateJoint();
+    // The car's lamp commands now drive ours too.
+    if (auto* carLamps = car->Owner().GetComponent<IVehicleLighting>())
+      carLamps->SetAdditionalLighting(CarLighting.Get());
+  }
   SupportTargetPos = car ? ConnectedSupportPosition : DisconnectedSupportPosition;
 }
 
@@ -120,6 +133,8 @@ void TrailerController::SetWheels(float motorTorque, float brake) {
 }
 
 void TrailerController::Park() {
+  // The car is gone, its lamps with it: ours must not stay lit or blinking.
+  if (IVehicleLighting* lamps = CarLighting.Get()) lamps->SwithOffAllLights();
   ConnectedToCar = {};
   towing_ = false;
   SupportTargetPos = DisconnectedSupportPosition;

@@ -5,6 +5,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "vehicles/ConfigurableJointConfig.h"
+#include "vehicles/IVehicleLighting.h"
 #include "vehicles/VehicleController.h"
 
 namespace Zavrin {
@@ -28,6 +29,7 @@ class TrailerController : public VehicleController {
   engine::Vector3 DisconnectedSupportPosition = engine::Vector3::Zero();  // leg down (local)
   float ConnectSpeed = 2;  // per second: share of the slack reeled in
   ConfigurableJointConfig JointConfig;
+  engine::Ref<IVehicleLighting> CarLighting;  // the trailer's lamps; its own when left empty
 
   engine::Ref<CarController> ConnectedToCar;
   engine::Ref<engine::ConfigurableJoint> ConfigurableJoint;
@@ -49,7 +51,8 @@ class TrailerController : public VehicleController {
         .Field("ConnectedSupportPosition", &TrailerController::ConnectedSupportPosition)
         .Field("DisconnectedSupportPosition", &TrailerController::DisconnectedSupportPosition)
         .Field("ConnectSpeed", &TrailerController::ConnectSpeed)
-        .Field("JointConfig", &TrailerController::JointConfig);
+        .Field("JointConfig", &TrailerController::JointConfig)
+        .Field("CarLighting", &TrailerController::CarLighting);
   }
 
  private:
@@ -58,6 +61,8 @@ class TrailerController : public VehicleController {
   // The world distance between the car's hitch and our connector, squared; -1 when one is missing.
   float ConnectorGapSqr(const CarController& car) const;
   void Park();
+  // The towing car's lamps stop driving ours, and ours go dark.
+  void LetGoOfLamps(CarController& car);
 
   bool towing_ = false;  // ConnectedToCar was set alive: its loss is news
 };

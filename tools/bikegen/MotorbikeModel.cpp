@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bikegen/BodyDamage.h"
 #include "bikegen/WheelShape.h"
 #include "meshkit/MeshBuilder.h"
 #include "meshkit/TemplateJson.h"
@@ -323,10 +324,18 @@ GeneratedVehicle MotorbikeModel::Build() const {
     id[0] = static_cast<char>(id[0] - 'A' + 'a');
     bike[point] = T::Ref(id);
   }
+  bike["EngineDamageableObject"] = T::Ref("engine");
   root["components"].push_back(T::Component("BikeController", bike));
+  // The wheels move as parts and the rider is no sheet metal: neither dents.
+  root["components"].push_back(
+      T::Component("VehicleDamageController", BodyDamage({"wheelFront", "wheelRear", "rider"})));
   const Json tiltEuler = T::Vec({-p_.forkRake, 0, 0});
   Json children = Json::array();
   children.push_back(T::Object("COM", "com", com));
+  // The engine's health sits in the engine block, low between the wheels.
+  Json engineObject = T::Object("Engine", "engine", {0, 0.5f * (0.2f + seatY) - 0.1f, 0.5f * (H.z + B.z)});
+  engineObject["components"] = Json::array({T::Component("DamageableObject", Json{{"Health", 100}})});
+  children.push_back(engineObject);
   children.push_back(rendered("Frame", "frame", {0, 0, 0}, "Frame.gltf"));
   children.push_back(rendered("Rider", "rider", {0, 0, 0}, "Rider.gltf"));
   Json fork = rendered("FrontFork", "frontFork", H, "FrontFork.gltf");
