@@ -1,8 +1,11 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "vehicles/ConfigurableJointConfig.h"
 #include "vehicles/IVehicleLighting.h"
@@ -41,6 +44,8 @@ class TrailerController : public VehicleController {
   // Builds the coupling joint to ConnectedToCar; false (and logged) when a connector is missing.
   bool CreateJoint();
 
+  bool WheelsAreDriven() const override { return false; }
+
   void OnCreate() override;
   void PerPhysicsStep() override;
   void OnJointBreak(float breakForce) override;
@@ -63,8 +68,13 @@ class TrailerController : public VehicleController {
   void Park();
   // The towing car's lamps stop driving ours, and ours go dark.
   void LetGoOfLamps(CarController& car);
+  // While towing, the coupling triggers (ours on the car's connector layers) are off: they would
+  // only touch the car's body every step, for nothing, since the car ignores them while it tows.
+  void SwitchOffCouplingTriggers(const CarController& car);
+  void SwitchOnCouplingTriggers();
 
   bool towing_ = false;  // ConnectedToCar was set alive: its loss is news
+  std::vector<engine::Ref<engine::Collider>> switchedOffTriggers_;
 };
 
 }  // namespace Zavrin

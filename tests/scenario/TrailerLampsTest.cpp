@@ -8,6 +8,8 @@
 #include "effects/CarLighting.h"
 #include "effects/LightObject.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/WheelVehicles.h"
 #include "support/ShippedContent.h"
 #include "support/VehicleFixture.h"
 #include "vehicles/CarController.h"
@@ -103,6 +105,18 @@ TEST_F(FreeRoamTrailerLamps, TheTrailersLampsAreWiredByKind) {
   EXPECT_EQ(carLamps->AdditionalLighting(), trailerLamps);
   EXPECT_EQ(LitCount(), 0);
   EXPECT_EQ(ctx.log.ErrorCount(), 0);
+}
+
+// Undriven, the towed trailer's wheels take the few sub-steps a car's take at speed; the car's own
+// driven wheels keep their many at a walk.
+TEST_F(FreeRoamTrailerLamps, TheTowedTrailersWheelsTakeFewerSubsteps) {
+  control->acceleration = 0.6f;
+  ctx.Simulate(2);
+  ASSERT_GT(car->CurrentSpeed(), 1);
+  ASSERT_LT(car->CurrentSpeed(), 20);
+  engine::WheelVehicles& wheels = engine::PhysicsWorld::For(ctx.Scene())->Wheels();
+  EXPECT_EQ(wheels.LastSubsteps(*trailer->RB()), 20);
+  EXPECT_EQ(wheels.LastSubsteps(*car->RB()), 100);
 }
 
 TEST_F(FreeRoamTrailerLamps, CoupledTheyFollowTheCarAndUncoupledTheyGoDark) {
