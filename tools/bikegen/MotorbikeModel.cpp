@@ -58,14 +58,30 @@ Json BikeDesignerValues() {
                 {"ReversGearRatio", 3}}},
               {"Steer",
                {{"MaxSteerAngle", 25},
-                {"SteerLimitCurve", Curve({{0, 1}, {8, 0.55f}, {20, 0.25f}, {45, 0.1f}})},
-                {"SteerChangeSpeedToVelocity", Curve({{0, 120}, {45, 200}})},
-                {"SteerChangeSpeedFromVelocity", Curve({{0, 120}, {45, 200}})},
+                // Full input at each speed turns on the radius where the lean below balances the
+                // bike: steering angle atan(g wheelbase tan(lean) / v^2), over the 25 degrees.
+                {"SteerLimitCurve", Curve({{0, 1},
+                                           {3, 0.89f},
+                                           {5, 0.65f},
+                                           {8, 0.38f},
+                                           {11, 0.233f},
+                                           {15, 0.135f},
+                                           {22, 0.065f},
+                                           {30, 0.035f},
+                                           {45, 0.016f}})},
+                // The rates are scaled by the limit above: at speed the bar still comes back to
+                // centre within a few hundredths of a second.
+                {"SteerChangeSpeedToVelocity", Curve({{0, 600}, {45, 1000}})},
+                {"SteerChangeSpeedFromVelocity", Curve({{0, 600}, {45, 1000}})},
                 // Two wheels do not drift: no counter-steer, no yaw help.
                 {"MaxVelocityAngleForHelp", 0},
+                // A locked rear wheel under the forward-shifted weight of a stoppie slides out
+                // and spins the bike: ABS lets it go before that.
+                {"ABS", 1},
                 {"HelpDriftIntensity", 0}}},
               {"Bike",
-               {{"SpeedRollAngle", Curve({{0, 0}, {3, 8}, {8, 25}, {15, 38}, {30, 42}})},
+               {{"SpeedRollAngle",
+                 Curve({{0, 0}, {3, 15}, {5, 28}, {8, 38}, {11, 42}, {15, 44}, {22, 45}, {30, 45}})},
                 {"RollAngualrLimit", Curve({{0, 0}, {3, 0.5f}, {15, 1.6f}, {45, 3}, {90, 4}})},
                 {"WheelOffsetInMaxRoll", 0.1},
                 {"MaxHeightDiffWheelsForChangeCom", 1},
