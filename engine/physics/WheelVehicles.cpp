@@ -168,19 +168,32 @@ int WheelVehicles::LastSubsteps(const RigidBody& body) const {
 // A vehicle on a moving body waits for everything before it, as the order of the list has it.
 void WheelVehicles::Step(float dt) {
   const bool batch = VehicleWheelSolver::PairsPay();
-  Vehicle* waiting[4];  // prepared, same sub-steps, waiting for partners
-  int count = 0;
-  auto flush = [&] {
+  // Vehicles solved side by side share a sub-step count, so each count waits in a bucket of its
+  // own: cars and the trailers they tow, one after the other in the list, still go four at a time.
+  struct Bucket {
+    int substeps = 0;
+    int count = 0;
+    Vehicle* waiting[4];  // prepared, waiting for partners
+  };
+  constexpr int kBuckets = 4;
+  Bucket buckets[kBuckets];
+  int used = 0;
+  auto flushBucket = [&](Bucket& b) {
     int i = 0;
-    for (; i + 1 < count; i += 2) SolvePair(*waiting[i], *waiting[i + 1], dt);
-    if (i < count) SolveAlone(*waiting[i], dt);
-    count = 0;
+    for (; i + 1 < b.count; i += 2) SolvePair(*b.waiting[i], *b.waiting[i + 1], dt);
+    if (i < b.count) SolveAlone(*b.waiting[i], dt);
+    b.count = 0;
+  };
+  auto flush = [&] {
+    for (int k = 0; k < used; ++k) flushBucket(buckets[k]);
   };
   for (const auto& item : vehicles_) {
     Vehicle& v = *item;
     if (!Prepare(v, dt)) continue;
     if (v.dynamicGround) {
-      if (count > 0) {
+      bool waited = false;
+      for (int k = 0; k < used; ++k) waited = waited || buckets[k].count > 0;
+      if (waited) {
         flush();
         Prepare(v, dt);  // cast again: the ground may be a body just pushed
       }
@@ -188,11 +201,25 @@ void WheelVehicles::Step(float dt) {
     } else if (!batch || v.solve.size() > VehicleWheelSolver::kMaxPairWheels) {
       SolveAlone(v, dt);
     } else {
-      if (count > 0 && waiting[0]->lastSubsteps != v.lastSubsteps) flush();
-      waiting[count++] = &v;
-      if (count == 4) {
-        SolveFour(waiting, dt);
-        count = 0;
+      int k = 0;
+      while (k < used && buckets[k].substeps != v.lastSubsteps) ++k;
+      if (k == used) {
+        if (used == kBuckets) {
+          // More counts than buckets: the oldest goes now and makes room.
+          flushBucket(buckets[0]);
+          for (int j = 1; j < kBuckets; ++j) buckets[j - 1] = buckets[j];
+          k = kBuckets - 1;
+        } else {
+          ++used;
+        }
+        buckets[k].substeps = v.lastSubsteps;
+        buckets[k].count = 0;
+      }
+      Bucket& b = buckets[k];
+      b.waiting[b.count++] = &v;
+      if (b.count == 4) {
+        SolveFour(b.waiting, dt);
+        b.count = 0;
       }
     }
   }

@@ -51,7 +51,8 @@ void CarLighting::SetCar(CarController* car) {
   if (car) car->OnChangeGearAction.Add(this, &CarLighting::OnChangeGear);
 }
 
-void CarLighting::SetAdditionalLighting(CarLighting* lighting) {
+void CarLighting::SetAdditionalLighting(IVehicleLighting* next) {
+  auto* lighting = dynamic_cast<CarLighting*>(next);
   for (CarLighting* l = lighting; l; l = l->AdditionalLighting()) {
     if (l == this) {
       engine::log::Error("[{}] CarLighting: the additional lighting leads back to this car", Owner().Name());

@@ -10,13 +10,14 @@
 #include "engine/core/Task.h"
 #include "engine/core/TypeRegistry.h"
 #include "vehicles/CarController.h"
+#include "vehicles/IVehicleLighting.h"
 
 namespace Zavrin {
 
 // The lamps of a car: headlights on the player's toggle, brake lights on the brake, reversing
 // lights on reverse gear, indicators and hazard lights blinking. Every command also goes to
 // AdditionalLighting, the lighting of a coupled trailer.
-class CarLighting : public engine::Component {
+class CarLighting : public engine::Component, public IVehicleLighting {
  public:
   float TurnsSwitchHalfRepeatTime = 0.5f;  // on time and off time of one blink, s
   std::vector<engine::Ref<LightObject>> MainLights;
@@ -32,7 +33,7 @@ class CarLighting : public engine::Component {
   void SetCar(CarController* car);
   CarLighting* AdditionalLighting() const { return additionalLighting_.Get(); }
   // Refused (logged) when the chain from `lighting` leads back here: commands would go round forever.
-  void SetAdditionalLighting(CarLighting* lighting);
+  void SetAdditionalLighting(IVehicleLighting* lighting) override;
 
   bool InBrake() const { return inBrake_; }
   bool MainLightsIsOn() const { return mainLightsIsOn_; }
@@ -44,7 +45,7 @@ class CarLighting : public engine::Component {
   void OnDestroy() override;
 
   void OnChangeGear(int gear);
-  void SwithOffAllLights();
+  void SwithOffAllLights() override;
   void SetLights(Zavrin::CarLightType type, bool value);
   void SwitchMainLights();
   void SetActiveMainLights(bool value);

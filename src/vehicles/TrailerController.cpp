@@ -25,12 +25,44 @@ void TrailerController::OnCreate() {
   if (!TrailerConnectorPosition)
     engine::log::Error("[{}] trailer without TrailerConnectorPosition: it cannot be coupled", Owner().Name());
   SupportTargetPos = DisconnectedSupportPosition;
+  if (!CarLighting) CarLighting = Owner().GetComponent<IVehicleLighting>();
+}
+
+void TrailerController::LetGoOfLamps(CarController& car) {
+  if (auto* carLamps = car.Owner().GetComponent<IVehicleLighting>()) carLamps->SetAdditionalLighting(nullptr);
+  if (IVehicleLighting* lamps = CarLighting.Get()) lamps->SwithOffAllLights();
+}
+
+void TrailerController::SwitchOffCouplingTriggers(const CarController& car) {
+  SwitchOnCouplingTriggers();
+  std::vector<engine::Collider*> colliders;
+  Owner().GetComponentsInChildren(colliders);
+  for (engine::Collider* c : colliders) {
+    if (!c->isTrigger || !c->Enabled() || !car.TrailerConnectorMask.Contains(c->Owner().Layer())) continue;
+    c->SetEnabled(false);
+    switchedOffTriggers_.emplace_back(c);
+  }
+}
+
+void TrailerController::SwitchOnCouplingTriggers() {
+  for (const engine::Ref<engine::Collider>& trigger : switchedOffTriggers_)
+    if (engine::Collider* c = trigger.Get()) c->SetEnabled(true);
+  switchedOffTriggers_.clear();
 }
 
 void TrailerController::ConnectVehicle(CarController* car) {
+  CarController* previous = ConnectedToCar.Get();
   ConnectedToCar = car;
   towing_ = car != nullptr;
-  if (car) CreateJoint();
+  if (previous) LetGoOfLamps(*previous);
+  SwitchOnCouplingTriggers();
+  if (car) {
+    CreateJoint();
+    SwitchOffCouplingTriggers(*car);
+    // The car's lamp commands now drive ours too.
+    if (auto* carLamps = car->Owner().GetComponent<IVehicleLighting>())
+      carLamps->SetAdditionalLighting(CarLighting.Get());
+  }
   SupportTargetPos = car ? ConnectedSupportPosition : DisconnectedSupportPosition;
 }
 
@@ -120,6 +152,9 @@ void TrailerController::SetWheels(float motorTorque, float brake) {
 }
 
 void TrailerController::Park() {
+  // The car is gone, its lamps with it: ours must not stay lit or blinking.
+  if (IVehicleLighting* lamps = CarLighting.Get()) lamps->SwithOffAllLights();
+  SwitchOnCouplingTriggers();
   ConnectedToCar = {};
   towing_ = false;
   SupportTargetPos = DisconnectedSupportPosition;

@@ -1,10 +1,14 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "vehicles/ConfigurableJointConfig.h"
+#include "vehicles/IVehicleLighting.h"
 #include "vehicles/VehicleController.h"
 
 namespace Zavrin {
@@ -28,6 +32,7 @@ class TrailerController : public VehicleController {
   engine::Vector3 DisconnectedSupportPosition = engine::Vector3::Zero();  // leg down (local)
   float ConnectSpeed = 2;  // per second: share of the slack reeled in
   ConfigurableJointConfig JointConfig;
+  engine::Ref<IVehicleLighting> CarLighting;  // the trailer's lamps; its own when left empty
 
   engine::Ref<CarController> ConnectedToCar;
   engine::Ref<engine::ConfigurableJoint> ConfigurableJoint;
@@ -39,6 +44,8 @@ class TrailerController : public VehicleController {
   // Builds the coupling joint to ConnectedToCar; false (and logged) when a connector is missing.
   bool CreateJoint();
 
+  bool WheelsAreDriven() const override { return false; }
+
   void OnCreate() override;
   void PerPhysicsStep() override;
   void OnJointBreak(float breakForce) override;
@@ -49,7 +56,8 @@ class TrailerController : public VehicleController {
         .Field("ConnectedSupportPosition", &TrailerController::ConnectedSupportPosition)
         .Field("DisconnectedSupportPosition", &TrailerController::DisconnectedSupportPosition)
         .Field("ConnectSpeed", &TrailerController::ConnectSpeed)
-        .Field("JointConfig", &TrailerController::JointConfig);
+        .Field("JointConfig", &TrailerController::JointConfig)
+        .Field("CarLighting", &TrailerController::CarLighting);
   }
 
  private:
@@ -58,8 +66,15 @@ class TrailerController : public VehicleController {
   // The world distance between the car's hitch and our connector, squared; -1 when one is missing.
   float ConnectorGapSqr(const CarController& car) const;
   void Park();
+  // The towing car's lamps stop driving ours, and ours go dark.
+  void LetGoOfLamps(CarController& car);
+  // While towing, the coupling triggers (ours on the car's connector layers) are off: they would
+  // only touch the car's body every step, for nothing, since the car ignores them while it tows.
+  void SwitchOffCouplingTriggers(const CarController& car);
+  void SwitchOnCouplingTriggers();
 
   bool towing_ = false;  // ConnectedToCar was set alive: its loss is news
+  std::vector<engine::Ref<engine::Collider>> switchedOffTriggers_;
 };
 
 }  // namespace Zavrin

@@ -82,6 +82,9 @@ class VehicleController : public engine::Component, public IDamageVehicle {
   // it, or with no ground under it) is put back on the track instead: at the nearest "Respawn"
   // object, else where it last stood on its wheels.
   virtual void ResetVehicle();
+  // Whether the wheels carry torque of their own. Wheels that only roll along (a trailer's) stay
+  // calm with the few physics sub-steps a car's wheels get at speed, at a fifth of the cost.
+  virtual bool WheelsAreDriven() const { return true; }
   // `position` moved out of any wall that stands within the car's footprint there.
   engine::Vector3 ClearOfWalls(engine::Vector3 position, const engine::Quaternion& upright) const;
   // Below this height a vehicle has left the world: 5 m under the lowest static collider of the

@@ -116,8 +116,10 @@ void Wheel::SetSteerAngle(float steerAngle) {
 }
 
 void Wheel::ConfigureSubsteps() {
+  const VehicleController* vehicle = Vehicle();
+  const int below = vehicle && !vehicle->WheelsAreDriven() ? kSubstepsAbove : kSubstepsBelow;
   if (engine::WheelCollider* c = WheelCollider())
-    c->ConfigureVehicleSubsteps(kSubstepSpeedThreshold, kSubstepsBelow, kSubstepsAbove);
+    c->ConfigureVehicleSubsteps(kSubstepSpeedThreshold, below, kSubstepsAbove);
 }
 
 void Wheel::ReadPose() {

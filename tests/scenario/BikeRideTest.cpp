@@ -6,7 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "scenario/PathDriver.h"
 #include "support/EventWatcher.h"
 #include "support/ShippedContent.h"
@@ -93,9 +95,13 @@ TEST_F(FreeRoamBike, RoundAFigureOfEightAt40ItLeansIntoEachBendAndStaysUp) {
   RecordProperty("left_lean_degrees", static_cast<int>(leftLean));
   EXPECT_NEAR(rightSpeed / rightSteps * 3.6, 40, 4);
   EXPECT_NEAR(leftSpeed / leftSteps * 3.6, 40, 4);
-  // Leaning into the bend: to the right (negative) on the right-hand circle, left on the other.
-  EXPECT_LT(rightLean, -8);
-  EXPECT_GT(leftLean, 8);
+  // Leaning into the bend, to the right (negative) on the right-hand circle and left on the other,
+  // about as far as balances a rider at that speed and radius: atan(v^2 / (g r)).
+  const double v = 0.5 * (rightSpeed / rightSteps + leftSpeed / leftSteps);
+  const double balanced = std::atan(v * v / (9.81 * 20)) * 180 / 3.14159265;
+  RecordProperty("balanced_lean_degrees", static_cast<int>(balanced));
+  EXPECT_NEAR(rightLean, -balanced, 8);
+  EXPECT_NEAR(leftLean, balanced, 8);
   EXPECT_GT(lowestUp, 0.5f) << "fell over";
   EXPECT_EQ(ctx.log.ErrorCount(), 0);
 }
@@ -123,6 +129,47 @@ TEST_F(FreeRoamBike, RiddenIntoAWallItCrashes) {
   EXPECT_TRUE(bike->BlockControl());
   ctx.Simulate(2);  // whatever follows, it crashed once
   EXPECT_EQ(crashes.Count(), 1u);
+}
+
+// Full brake from 100 km/h on the bench ground, with the rider sitting normally and leaning forwards
+// over the bars: it stops on both wheels, upright, without pitching over or crashing.
+TEST(MotorbikeBrakes, FromOneHundredItStopsUprightWhereverTheRiderSits) {
+  engine::RegisterEngineTypes();
+  Zavrin::RegisterGameTypes();
+  for (const float pitch : {0.0f, 1.0f}) {
+    SCOPED_TRACE(pitch);
+    Zavrin::TemplateCarCourse course(std::string(ZAVRIN_SOURCE_DIR) + "/assets",
+                                     "templates/bikes/Motorbike.json");
+    engine::Runtime runtime;
+    auto* bike = dynamic_cast<Zavrin::BikeController*>(course.Build(runtime));
+    ASSERT_NE(bike, nullptr);
+    auto* rider = bike->Owner().AddComponent<test::ScriptedCarControl>();
+    bike->SetCarControl(rider);
+    const auto step = [&runtime] { runtime.Frame(engine::Time::FixedDeltaTime()); };
+    for (int i = 0; i < 25; ++i) step();
+    bike->StartEngine();
+    rider->acceleration = 1;
+    for (int i = 0; i < 2000 && bike->CurrentSpeed() < 100 / 3.6f; ++i) step();
+    ASSERT_GE(bike->CurrentSpeed(), 100 / 3.6f);
+    const Vector3 from = bike->Owner().Position();
+    rider->acceleration = 0;
+    rider->brakeReverse = 1;
+    rider->pitch = pitch;
+    float lowestUp = 1, lowestNose = 0;
+    int steps = 0;
+    for (; steps < 1000 && bike->CurrentSpeed() > 0.5f && bike->CurrentGear() >= 0; ++steps) {
+      step();
+      ASSERT_FALSE(bike->InCrash()) << "crashed after " << steps << " steps of braking";
+      lowestUp = std::min(lowestUp, bike->Owner().Up().y);
+      lowestNose = std::min(lowestNose, bike->Owner().Forward().y);
+    }
+    const float distance = Vector3::Distance(bike->Owner().Position(), from);
+    RecordProperty(pitch > 0 ? "leaning_forward_braking_m" : "braking_m", static_cast<int>(distance));
+    EXPECT_LT(bike->CurrentSpeed(), 1.5f) << "stopped (the gearbox takes reverse just before)";
+    EXPECT_LT(distance, 90) << "metres to a stop";
+    EXPECT_GT(lowestUp, 0.95f) << "stays upright";
+    EXPECT_GT(lowestNose, -0.1f) << "does not pitch over the front wheel";
+  }
 }
 
 // The bike on the car test bench like the cars: it sprints and stops as a sports bike should,

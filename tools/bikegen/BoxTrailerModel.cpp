@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bikegen/BodyDamage.h"
 #include "bikegen/WheelShape.h"
 #include "meshkit/MeshBuilder.h"
 #include "meshkit/TemplateJson.h"
@@ -18,6 +19,8 @@ constexpr float kBeamHeight = 0.1f, kFloorThickness = 0.04f;
 constexpr float kLegLift = 0.3f;          // how far the support leg winds up while coupled
 constexpr float kCouplingReach = 0.7f;    // a car's body this close to the coupling head can couple
 constexpr float kWheelBrakeTorque = 400;  // N m a wheel: 0.8 g for the laden trailer on four wheels
+constexpr float kRearLampWidth = 0.1f;    // each of the four lenses of a rear cluster
+constexpr float kLampHealth = 1.25f;      // as a car's: a nudge leaves it, a 50 km/h hit breaks it
 
 }  // namespace
 
@@ -53,14 +56,27 @@ GeneratedVehicle BoxTrailerModel::Build() const {
   out.templatePath = "templates/trailers/" + p_.name + ".json";
   const auto mat = [&](const std::string& role) { return "materials/bike/" + p_.name + role + ".json"; };
   const std::string paint = mat("Paint"), chassis = mat("Chassis"), metal = mat("Metal"), tyre = mat("Tyre"),
-                    rim = mat("Rim"), tail = mat("TailLight"), marker = mat("MarkerLight");
-  out.materials = {{paint, T::Material(p_.paint, 0.5f, 0.3f)},
-                   {chassis, T::Material(p_.chassis, 0.6f, 0.5f)},
-                   {metal, T::Material(p_.metal, 0.3f, 0.85f)},
-                   {tyre, T::Material(p_.tyre, 0.9f, 0.0f)},
-                   {rim, T::Material(p_.rim, 0.35f, 0.8f)},
-                   {tail, T::Material({0.8f, 0.05f, 0.04f}, 0.15f, 0.1f, p_.tailLight)},
-                   {marker, T::Material({0.9f, 0.9f, 0.88f}, 0.15f, 0.1f, p_.markerLight)}};
+                    rim = mat("Rim"), tail = mat("TailLight"), marker = mat("MarkerLight"),
+                    indicator = mat("Indicator"), reverse = mat("ReverseLight"), broken = mat("LampBroken");
+  const engine::Color red{0.8f, 0.05f, 0.04f}, white{0.9f, 0.9f, 0.88f}, amber{0.9f, 0.5f, 0.05f};
+  // Each lamp has its dark lens and its lit one; a tail lamp glows at a third of a brake lamp.
+  out.materials = {
+      {paint, T::Material(p_.paint, 0.5f, 0.3f)},
+      {chassis, T::Material(p_.chassis, 0.6f, 0.5f)},
+      {metal, T::Material(p_.metal, 0.3f, 0.85f)},
+      {tyre, T::Material(p_.tyre, 0.9f, 0.0f)},
+      {rim, T::Material(p_.rim, 0.35f, 0.8f)},
+      {tail, T::Material({0.35f, 0.015f, 0.015f}, 0.15f, 0.2f)},
+      {mat("TailLightOn"),
+       T::Material(red, 0.15f, 0.1f, {p_.tailLight.r / 3, p_.tailLight.g / 3, p_.tailLight.b / 3})},
+      {mat("BrakeLightOn"), T::Material(red, 0.15f, 0.1f, p_.tailLight)},
+      {indicator, T::Material({0.45f, 0.22f, 0.02f}, 0.15f, 0.2f)},
+      {mat("IndicatorOn"), T::Material(amber, 0.15f, 0.1f, {3.0f, 1.4f, 0.1f})},
+      {reverse, T::Material({0.7f, 0.7f, 0.72f}, 0.1f, 0.5f)},
+      {mat("ReverseLightOn"), T::Material(white, 0.1f, 0.1f, {2.5f, 2.5f, 2.5f})},
+      {marker, T::Material({0.6f, 0.6f, 0.58f}, 0.15f, 0.3f)},
+      {mat("MarkerLightOn"), T::Material(white, 0.15f, 0.1f, p_.markerLight)},
+      {broken, T::Material({0.3f, 0.3f, 0.31f}, 0.9f, 0.0f)}};
   const auto add = [&](const std::string& file, meshkit::MeshBuilder& b, std::vector<std::string> materials) {
     out.parts.push_back(
         {file, b.Finish(p_.name + " " + file.substr(0, file.size() - 5)), std::move(materials)});
@@ -130,15 +146,15 @@ GeneratedVehicle BoxTrailerModel::Build() const {
     b.Path({{0, 0.12f, 0}, {0, 0.16f, 0}, {0.12f, 0.16f, 0}, {0.12f, 0.24f, 0}}, 0.008f, ts);
     add("SupportLeg.gltf", b, {metal});
   }
-  {  // Lamps: housing and glowing lens facing -z (tail) or +z (marker).
+  {  // Lamps: housing and lens facing -z (the rear cluster's four) or +z (marker).
     for (int kind = 0; kind < 2; ++kind) {
-      const float facing = kind == 0 ? -1.0f : 1.0f;
+      const float facing = kind == 0 ? -1.0f : 1.0f, width = kind == 0 ? kRearLampWidth : 0.16f;
       meshkit::MeshBuilder b;
       b.BeginSubMesh();
-      b.Box({0, 0, -facing * 0.012f}, {0.16f, 0.07f, 0.03f});
+      b.Box({0, 0, -facing * 0.012f}, {width, 0.07f, 0.03f});
       b.BeginSubMesh();
-      b.Box({0, 0, facing * 0.008f}, {0.14f, 0.055f, 0.02f});
-      add(kind == 0 ? "TailLight.gltf" : "MarkerLight.gltf", b, {chassis, kind == 0 ? tail : marker});
+      b.Box({0, 0, facing * 0.008f}, {width - 0.015f, 0.055f, 0.02f});
+      add(kind == 0 ? "RearLamp.gltf" : "MarkerLight.gltf", b, {chassis, kind == 0 ? tail : marker});
     }
   }
   const std::unique_ptr<engine::Mesh> right =
@@ -185,6 +201,10 @@ GeneratedVehicle BoxTrailerModel::Build() const {
   trailer["ConnectedSupportPosition"] = T::Vec(leg + Vector3{0, kLegLift, 0});
   trailer["DisconnectedSupportPosition"] = T::Vec(leg);
   root["components"].push_back(T::Component("TrailerController", trailer));
+  // Its lamps follow the towing car's through this once coupled.
+  root["components"].push_back(T::Component("CarLighting", Json::object()));
+  root["components"].push_back(
+      T::Component("VehicleDamageController", BodyDamage({names[0], names[1], names[2], names[3]})));
 
   Json children = Json::array();
   children.push_back(T::Object("COM", "com", {0, fh + 0.3f * H, 0.05f * L}));
@@ -203,13 +223,39 @@ GeneratedVehicle BoxTrailerModel::Build() const {
       "BoxCollider",
       Json{{"center", T::Vec({0, -reach + 0.01f, 0})}, {"size", T::Vec({0.16f, 0.02f, 0.16f})}}));
   children.push_back(legObject);
+  // Glass that lights up: dark lens, lit lens, a broken one; the brake lamps fade like a car's.
+  const auto lamp = [&](const std::string& name, const Vector3& at, const std::string& file,
+                        const std::string& type, const std::string& on, bool soft) {
+    Json o = rendered(name, "", at, file);
+    o["components"][1]["fields"]["castShadows"] = false;
+    Json fields{{"CarLightType", type},         {"OnLightMaterial", on},     {"BrokenGlassMaterial", broken},
+                {"GlassMaterialIndex", 1},      {"SoundShardsType", "Easy"}, {"IsSoftSwitch", soft},
+                {"Health", T::Num(kLampHealth)}};
+    if (soft) fields["Intensity"] = 1;
+    o["components"].push_back(T::Component("LightObject", fields));
+    return o;
+  };
+  struct RearLamp {
+    const char* name;
+    const char* type;  // per side: the indicator's is filled in below
+    const char* on;
+    bool soft;
+  };
+  const RearLamp rear[4] = {{"Indicator", "", "IndicatorOn", false},
+                            {"Brake Light", "Brake", "BrakeLightOn", true},
+                            {"Tail Light", "Main", "TailLightOn", false},
+                            {"Reverse Light", "Reverse", "ReverseLightOn", false}};
   for (float s : {-1.0f, 1.0f}) {
     const std::string side = s < 0 ? "L" : "R";
-    children.push_back(rendered("Tail Light " + side, "",
-                                {s * (0.5f * W - 0.15f), fh - 0.1f, -0.5f * L - 0.07f}, "TailLight.gltf"));
-    children.push_back(rendered("Marker Light " + side, "",
-                                {s * (0.5f * W - 0.12f), fh + H - 0.08f, 0.5f * L + 0.017f},
-                                "MarkerLight.gltf"));
+    for (int k = 0; k < 4; ++k) {
+      const std::string type = k == 0 ? (s < 0 ? "TurnLeft" : "TurnRight") : rear[k].type;
+      const Vector3 at{s * (0.5f * W - 0.07f - k * kRearLampWidth), fh - 0.1f, -0.5f * L - 0.07f};
+      children.push_back(lamp(std::string(rear[k].name) + " " + side, at, "RearLamp.gltf", type,
+                              mat(rear[k].on), rear[k].soft));
+    }
+    children.push_back(lamp("Marker Light " + side,
+                            {s * (0.5f * W - 0.12f), fh + H - 0.08f, 0.5f * L + 0.017f}, "MarkerLight.gltf",
+                            "Main", mat("MarkerLightOn"), false));
   }
   for (int i = 0; i < 4; ++i) {
     Json wheel = T::Object(names[i], names[i], WheelCentre(i) + Vector3{0, 0.5f * travel, 0});

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bikegen/BodyDamage.h"
 #include "bikegen/WheelShape.h"
 #include "meshkit/MeshBuilder.h"
 #include "meshkit/TemplateJson.h"
@@ -57,14 +58,30 @@ Json BikeDesignerValues() {
                 {"ReversGearRatio", 3}}},
               {"Steer",
                {{"MaxSteerAngle", 25},
-                {"SteerLimitCurve", Curve({{0, 1}, {8, 0.55f}, {20, 0.25f}, {45, 0.1f}})},
-                {"SteerChangeSpeedToVelocity", Curve({{0, 120}, {45, 200}})},
-                {"SteerChangeSpeedFromVelocity", Curve({{0, 120}, {45, 200}})},
+                // Full input at each speed turns on the radius where the lean below balances the
+                // bike: steering angle atan(g wheelbase tan(lean) / v^2), over the 25 degrees.
+                {"SteerLimitCurve", Curve({{0, 1},
+                                           {3, 0.89f},
+                                           {5, 0.65f},
+                                           {8, 0.38f},
+                                           {11, 0.233f},
+                                           {15, 0.135f},
+                                           {22, 0.065f},
+                                           {30, 0.035f},
+                                           {45, 0.016f}})},
+                // The rates are scaled by the limit above: at speed the bar still comes back to
+                // centre within a few hundredths of a second.
+                {"SteerChangeSpeedToVelocity", Curve({{0, 600}, {45, 1000}})},
+                {"SteerChangeSpeedFromVelocity", Curve({{0, 600}, {45, 1000}})},
                 // Two wheels do not drift: no counter-steer, no yaw help.
                 {"MaxVelocityAngleForHelp", 0},
+                // A locked rear wheel under the forward-shifted weight of a stoppie slides out
+                // and spins the bike: ABS lets it go before that.
+                {"ABS", 1},
                 {"HelpDriftIntensity", 0}}},
               {"Bike",
-               {{"SpeedRollAngle", Curve({{0, 0}, {3, 8}, {8, 25}, {15, 38}, {30, 42}})},
+               {{"SpeedRollAngle",
+                 Curve({{0, 0}, {3, 15}, {5, 28}, {8, 38}, {11, 42}, {15, 44}, {22, 45}, {30, 45}})},
                 {"RollAngualrLimit", Curve({{0, 0}, {3, 0.5f}, {15, 1.6f}, {45, 3}, {90, 4}})},
                 {"WheelOffsetInMaxRoll", 0.1},
                 {"MaxHeightDiffWheelsForChangeCom", 1},
@@ -323,10 +340,18 @@ GeneratedVehicle MotorbikeModel::Build() const {
     id[0] = static_cast<char>(id[0] - 'A' + 'a');
     bike[point] = T::Ref(id);
   }
+  bike["EngineDamageableObject"] = T::Ref("engine");
   root["components"].push_back(T::Component("BikeController", bike));
+  // The wheels move as parts and the rider is no sheet metal: neither dents.
+  root["components"].push_back(
+      T::Component("VehicleDamageController", BodyDamage({"wheelFront", "wheelRear", "rider"})));
   const Json tiltEuler = T::Vec({-p_.forkRake, 0, 0});
   Json children = Json::array();
   children.push_back(T::Object("COM", "com", com));
+  // The engine's health sits in the engine block, low between the wheels.
+  Json engineObject = T::Object("Engine", "engine", {0, 0.5f * (0.2f + seatY) - 0.1f, 0.5f * (H.z + B.z)});
+  engineObject["components"] = Json::array({T::Component("DamageableObject", Json{{"Health", 100}})});
+  children.push_back(engineObject);
   children.push_back(rendered("Frame", "frame", {0, 0, 0}, "Frame.gltf"));
   children.push_back(rendered("Rider", "rider", {0, 0, 0}, "Rider.gltf"));
   Json fork = rendered("FrontFork", "frontFork", H, "FrontFork.gltf");

@@ -90,8 +90,8 @@ TEST_F(BikegenWriter, SameBytesEveryRunAndAsShipped) {
   Generate(root / "b");
   const auto a = Files(root / "a"), b = Files(root / "b");
   ASSERT_EQ(a.size(), b.size());
-  // 9 + 6 meshes with a .bin each, 10 + 7 materials, 2 templates.
-  EXPECT_EQ(a.size(), 2u * 15u + 17u + 2u);
+  // 9 + 6 meshes with a .bin each, 10 + 15 materials (each trailer lamp dark, lit and broken), 2 templates.
+  EXPECT_EQ(a.size(), 2u * 15u + 25u + 2u);
   const fs::path shipped = fs::path(ZAVRIN_SOURCE_DIR) / "assets";
   for (const auto& [path, bytes] : a) {
     ASSERT_TRUE(b.count(path)) << path;
