@@ -15,6 +15,8 @@ struct QualityLevel {
   // Point and spot lights (headlights, lamps) a frame lights with, nearest to the camera first;
   // each one costs the lit shader a loop pass on every pixel. 0..32, the shaders' limit.
   int lightBudget = 32;
+  // Octaves of the sky's cloud noise, 0 (no clouds) .. 6; each costs the sky a noise pass per pixel.
+  int skyDetail = 4;
 };
 
 }  // namespace engine

@@ -67,7 +67,8 @@ struct GLRenderer::Impl {
     GLuint id = 0;
     GLint viewProjection, shadowMatrix, shadowNormalOffset, baseColor, emission, roughness, metalness,
         baseMap, cameraPos, sunDirection, sunColor, ambientTop, ambientBottom, shadowMap, shadowsOn,
-        shadowTexel, lightPositionRange, lightColorInner, lightDirectionOuter;
+        shadowTexel, lightPositionRange, lightColorInner, lightDirectionOuter, worldUvScale, fogColor,
+        fogStartDensity;
   };
   struct SimpleProgram {
     GLuint id = 0;
@@ -75,7 +76,8 @@ struct GLRenderer::Impl {
   };
   struct SkyProgram {
     GLuint id = 0;
-    GLint inverseViewProjection, cameraPos, top, horizon, bottom;
+    GLint inverseViewProjection, cameraPos, top, horizon, bottom, sunDirection, sunColor, cloudCover,
+        cloudOctaves;
   };
   struct ParticleProgram {
     GLuint id = 0;
