@@ -68,7 +68,8 @@ Rgb AsphaltGrain(float u, float v) {
   const float stones = Specks(u, v, 96, 0.45f, 0.32f, 12);
   const float tar = Specks(u, v, 24, 0.08f, 0.45f, 13);
   // Kept within a fifth of white: tyre marks must stay the darkest thing on a road.
-  float k = 0.84f + 0.12f * grain + 0.06f * stones - 0.05f * tar;
+  const float patches = Fbm(u, v, 2, 2, 14);
+  float k = 0.74f + 0.10f * grain + 0.05f * stones - 0.05f * tar + 0.20f * patches;
   return {k, k, k * 1.01f};
 }
 

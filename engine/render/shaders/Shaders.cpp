@@ -149,7 +149,7 @@ void main() {
     // Relative to the picture's own mean (its last mip level), so the surface keeps its brightness.
     float mean = max(textureLod(uBaseMap, vec2(0.5), 16.0).g, 0.05);
     float macro = texture(uBaseMap, mat2(0.6, 0.8, -0.8, 0.6) * uv * 0.125).g / mean;
-    base.rgb *= 1.0 + 1.3 * (macro - 1.0);
+    base.rgb *= 1.0 + 1.6 * (macro - 1.0);
   }
   if (!gl_FrontFacing) n = -n;
   vec3 toCamera = uCameraPos - vWorldPos;
