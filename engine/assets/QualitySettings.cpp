@@ -23,9 +23,9 @@ struct State {
 };
 
 std::vector<QualityLevel> BuiltIn() {
-  return {{"Low", 0.75f, false, 1024, 40.0f, 0, 400, 8, 2},
-          {"Medium", 1.0f, true, 1024, 60.0f, 2, 1000, 16, 3},
-          {"High", 1.0f, true, 2048, 80.0f, 4, 2000, 32, 4}};
+  return {{"Low", 0.75f, false, 1024, 40.0f, 0, 400, 8, 0},
+          {"Medium", 1.0f, true, 1024, 60.0f, 2, 1000, 16, 2},
+          {"High", 1.0f, true, 2048, 80.0f, 4, 2000, 32, 3}};
 }
 
 State& S() {

@@ -108,6 +108,7 @@ bool GLRenderer::Impl::Init(std::string& error) {
   lit.lightColorInner = at(lit.id, "uLightColorInner");
   lit.lightDirectionOuter = at(lit.id, "uLightDirectionOuter");
   lit.worldUvScale = at(lit.id, "uWorldUvScale");
+  lit.worldUvMean = at(lit.id, "uWorldUvMean");
   lit.fogColor = at(lit.id, "uFogColor");
   lit.fogStartDensity = at(lit.id, "uFogStartDensity");
   depth.viewProjection = at(depth.id, "uViewProjection");

@@ -67,8 +67,8 @@ struct GLRenderer::Impl {
     GLuint id = 0;
     GLint viewProjection, shadowMatrix, shadowNormalOffset, baseColor, emission, roughness, metalness,
         baseMap, cameraPos, sunDirection, sunColor, ambientTop, ambientBottom, shadowMap, shadowsOn,
-        shadowTexel, lightPositionRange, lightColorInner, lightDirectionOuter, worldUvScale, fogColor,
-        fogStartDensity;
+        shadowTexel, lightPositionRange, lightColorInner, lightDirectionOuter, worldUvScale, worldUvMean,
+        fogColor, fogStartDensity;
   };
   struct SimpleProgram {
     GLuint id = 0;
@@ -104,6 +104,7 @@ struct GLRenderer::Impl {
   struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
+    float meanGreen = 1.0f;  // of the picture, for the world-tiled second look-up
   };
 
   bool gles = false;
@@ -164,6 +165,8 @@ struct GLRenderer::Impl {
   void EnsureShadowMap(int size);
   GpuMesh* PrepareMesh(const Mesh& mesh, RenderStats* stats);
   GLuint TextureFor(const Texture* texture);
+  // The mean green of a texture TextureFor has uploaded (1 for none).
+  float TextureMeanGreen(const Texture* texture) const;
   void BindInstances(size_t firstInstance);
   void DrawShadow(const FrameData& frame);
   void DrawView(const FrameData& frame, const CameraView& view, RenderStats& stats);

@@ -62,6 +62,7 @@ void GLRenderer::Impl::DrawBatches(const FrameData& frame, int first, int count)
       glUniform1f(lit.worldUvScale, m.worldUvScale);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, TextureFor(m.baseColorTexture.Get()));
+      glUniform1f(lit.worldUvMean, Mathf::Max(TextureMeanGreen(m.baseColorTexture.Get()), 0.05f));
       if (m.doubleSided) {
         glDisable(GL_CULL_FACE);
       } else {

@@ -81,6 +81,7 @@ uniform vec4 uLightPositionRange[32];
 uniform vec4 uLightColorInner[32];
 uniform vec4 uLightDirectionOuter[32];
 uniform float uWorldUvScale;
+uniform float uWorldUvMean;
 uniform vec3 uFogColor;
 uniform vec2 uFogStartDensity;
 
@@ -146,9 +147,8 @@ void main() {
   // repeat no longer shows and the ground keeps some variation far off, where the mip levels have
   // averaged the fine grain away.
   if (uWorldUvScale > 0.0) {
-    // Relative to the picture's own mean (its last mip level), so the surface keeps its brightness.
-    float mean = max(textureLod(uBaseMap, vec2(0.5), 16.0).g, 0.05);
-    float macro = texture(uBaseMap, mat2(0.6, 0.8, -0.8, 0.6) * uv * 0.125).g / mean;
+    // Relative to the picture's own mean, so the surface keeps its brightness.
+    float macro = texture(uBaseMap, mat2(0.6, 0.8, -0.8, 0.6) * uv * 0.125).g / uWorldUvMean;
     base.rgb *= 1.0 + 1.6 * (macro - 1.0);
   }
   if (!gl_FrontFacing) n = -n;

@@ -25,8 +25,9 @@ TEST_F(RenderQuality, ShippedFileLoadsWithItsDefaultLevel) {
   ASSERT_GE(low, 0);
   EXPECT_FALSE(engine::QualitySettings::Level(low).shadows);
   EXPECT_EQ(engine::QualitySettings::Level(low).msaaSamples, 0);
-  // Levels get better down the list: Low's sky draws its clouds cheaply, the others finer.
-  EXPECT_EQ(engine::QualitySettings::Level(low).skyDetail, 2);
+  // Levels get better down the list: Low's sky has no clouds (the sky is half the screen), the others
+  // finer ones.
+  EXPECT_EQ(engine::QualitySettings::Level(low).skyDetail, 0);
   for (int i = 1; i < engine::QualitySettings::LevelCount(); ++i) {
     EXPECT_GE(engine::QualitySettings::Level(i).particleBudget,
               engine::QualitySettings::Level(i - 1).particleBudget);
