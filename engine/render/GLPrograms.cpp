@@ -109,6 +109,7 @@ bool GLRenderer::Impl::Init(std::string& error) {
   lit.lightDirectionOuter = at(lit.id, "uLightDirectionOuter");
   lit.worldUvScale = at(lit.id, "uWorldUvScale");
   lit.worldUvMean = at(lit.id, "uWorldUvMean");
+  lit.surfaceDetail = at(lit.id, "uSurfaceDetail");
   lit.fogColor = at(lit.id, "uFogColor");
   lit.fogStartDensity = at(lit.id, "uFogStartDensity");
   depth.viewProjection = at(depth.id, "uViewProjection");

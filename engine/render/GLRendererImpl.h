@@ -68,7 +68,7 @@ struct GLRenderer::Impl {
     GLint viewProjection, shadowMatrix, shadowNormalOffset, baseColor, emission, roughness, metalness,
         baseMap, cameraPos, sunDirection, sunColor, ambientTop, ambientBottom, shadowMap, shadowsOn,
         shadowTexel, lightPositionRange, lightColorInner, lightDirectionOuter, worldUvScale, worldUvMean,
-        fogColor, fogStartDensity;
+        surfaceDetail, fogColor, fogStartDensity;
   };
   struct SimpleProgram {
     GLuint id = 0;

@@ -125,6 +125,7 @@ void GLRenderer::Impl::DrawView(const FrameData& frame, const CameraView& view, 
   // The haze takes the sky's horizon, or the clear colour when the camera shows no sky.
   SetColor3(lit.fogColor, camera.clear == CameraClear::Sky ? camera.skyHorizon : camera.backgroundColor);
   glUniform2f(lit.fogStartDensity, camera.fogStart, Mathf::Max(camera.fogDensity, 0.0f));
+  glUniform1f(lit.surfaceDetail, QualitySettings::Current().surfaceDetail > 0 ? 1.0f : 0.0f);
   const bool shadows = frame.shadow.active && shadowTexture != 0;
   glUniform1f(lit.shadowsOn, shadows ? 1.0f : 0.0f);
   // Shadow-map coordinates straight from world space: [-1, 1] clip to [0, 1] happens in the shader.

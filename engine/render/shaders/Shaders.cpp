@@ -82,6 +82,7 @@ uniform vec4 uLightColorInner[32];
 uniform vec4 uLightDirectionOuter[32];
 uniform float uWorldUvScale;
 uniform float uWorldUvMean;
+uniform float uSurfaceDetail;
 uniform vec3 uFogColor;
 uniform vec2 uFogStartDensity;
 
@@ -146,7 +147,7 @@ void main() {
   // World-tiled surfaces also take the same picture eight times larger, turned off the grid: the
   // repeat no longer shows and the ground keeps some variation far off, where the mip levels have
   // averaged the fine grain away.
-  if (uWorldUvScale > 0.0) {
+  if (uWorldUvScale > 0.0 && uSurfaceDetail > 0.5) {
     // Relative to the picture's own mean, so the surface keeps its brightness.
     float macro = texture(uBaseMap, mat2(0.6, 0.8, -0.8, 0.6) * uv * 0.125).g / uWorldUvMean;
     base.rgb *= 1.0 + 1.6 * (macro - 1.0);
