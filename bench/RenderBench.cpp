@@ -119,6 +119,66 @@ void SceneSubmit(benchmark::State& state, bool ownBody) {
   state.counters["visible"] = s.visibleRenderers;
 }
 
+// Woods beside a road: `count` trees of one two-part mesh (trunk and crown, two materials) in rows,
+// none opting in to anything. Repeated objects are drawn instanced, so the draw calls stay at one per
+// part and pass however many trees there are.
+void Render_RepeatedObjects(benchmark::State& state) {
+  engine::QualitySettings::UseBuiltIn();
+  engine::Runtime runtime;
+  engine::MemoryAssetStore assets;
+  engine::ScopedAssetStore scope(assets);
+  auto tree = engine::PrimitiveMeshes::Box({0.4f, 2.4f, 0.4f});
+  {
+    // A second sub-mesh, the crown, drawn with a material of its own.
+    auto crown = engine::PrimitiveMeshes::Sphere(1.8f, 10, 6);
+    std::vector<engine::Vector3> v = tree->Vertices();
+    std::vector<uint32_t> trunk = tree->Triangles(0), top;
+    const uint32_t base = static_cast<uint32_t>(v.size());
+    for (const engine::Vector3& p : crown->Vertices()) v.push_back(p + engine::Vector3{0, 3.0f, 0});
+    for (uint32_t i : crown->Triangles(0)) top.push_back(base + i);
+    tree->SetVertices(v);
+    tree->SetSubMeshCount(2);
+    tree->SetTriangles(trunk, 0);
+    tree->SetTriangles(top, 1);
+    tree->RecalculateNormals();
+    tree->RecalculateBounds();
+  }
+  engine::Mesh* mesh = assets.Add("tree", std::move(tree));
+  engine::Material* bark = assets.Add("bark", std::make_unique<engine::Material>());
+  engine::Material* leaves = assets.Add("leaves", std::make_unique<engine::Material>());
+  engine::HeadlessRenderer renderer(1280, 720);
+  engine::Scene& scene = runtime.ActiveScene();
+  runtime.BeginConstruction();
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    engine::SceneObject* o = scene.CreateObject("tree");
+    o->SetPosition(
+        {static_cast<float>(i % 50) * 6.0f - 150.0f, 0, static_cast<float>(i / 50) * 7.0f + 10.0f});
+    o->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+    engine::MeshRenderer* r = o->AddComponent<engine::MeshRenderer>();
+    r->materials = {engine::Ref<engine::Material>(bark), engine::Ref<engine::Material>(leaves)};
+  }
+  engine::SceneObject* sun = scene.CreateObject("sun");
+  sun->SetRotation(engine::Quaternion::Euler(50, 30, 0));
+  sun->AddComponent<engine::Light>()->type = engine::LightType::Directional;
+  engine::SceneObject* cam = scene.CreateObject("camera");
+  cam->SetTag("MainCamera");
+  const engine::Vector3 eye{0, 30, -60};
+  cam->SetPositionAndRotation(eye, engine::Quaternion::LookRotation(engine::Vector3{0, 0, 80} - eye));
+  cam->AddComponent<engine::Camera>()->farClip = 2000;
+  runtime.EndConstruction();
+  runtime.Frame(0.02);
+  for (int i = 0; i < 3; ++i) renderer.Render();
+  bench::AllocationScope allocations;
+  for (auto _ : state) renderer.Render();
+  allocations.Report(state);
+  const engine::RenderStats& s = renderer.Stats();
+  state.counters["drawCalls"] = s.drawCalls;
+  state.counters["instances"] = s.instances;
+  state.counters["shadowDrawCalls"] = s.shadowDrawCalls;
+  state.counters["visible"] = s.visibleRenderers;
+}
+
 void Render_SceneSubmit(benchmark::State& state) { SceneSubmit(state, false); }
 void Render_SceneSubmitOwnBodies(benchmark::State& state) { SceneSubmit(state, true); }
 
@@ -205,5 +265,6 @@ BENCHMARK(Render_SceneSubmitOwnBodies)
     ->Name("Render/SceneSubmitOwnBodies")
     ->Arg(100)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Render_RepeatedObjects)->Name("Render/RepeatedObjects")->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Render_MeshUpload)->Name("Render/MeshUpload")->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Render_MeshUploadGL)->Name("Render/MeshUploadGL")->Arg(20000)->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,11 @@ struct QualityLevel {
   // Point and spot lights (headlights, lamps) a frame lights with, nearest to the camera first;
   // each one costs the lit shader a loop pass on every pixel. 0..32, the shaders' limit.
   int lightBudget = 32;
+  // Octaves of the sky's cloud noise, 0 (no clouds) .. 6; each costs the sky a noise pass per pixel.
+  int skyDetail = 4;
+  // 1: world-tiled surfaces take their picture a second time, eight times larger, against the
+  // visible repeat; 0: one look-up (on a CPU rasteriser each look-up costs every ground pixel).
+  int surfaceDetail = 1;
 };
 
 }  // namespace engine

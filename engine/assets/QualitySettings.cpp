@@ -23,9 +23,9 @@ struct State {
 };
 
 std::vector<QualityLevel> BuiltIn() {
-  return {{"Low", 0.75f, false, 1024, 40.0f, 0, 400, 8},
-          {"Medium", 1.0f, true, 1024, 60.0f, 2, 1000, 16},
-          {"High", 1.0f, true, 2048, 80.0f, 4, 2000, 32}};
+  return {{"Low", 0.75f, false, 1024, 40.0f, 0, 400, 8, 0, 0},
+          {"Medium", 1.0f, true, 1024, 60.0f, 2, 1000, 16, 2},
+          {"High", 1.0f, true, 2048, 80.0f, 4, 2000, 32, 3}};
 }
 
 State& S() {
@@ -69,7 +69,8 @@ bool ReadLevel(const nlohmann::json& j, QualityLevel& out, std::string& error) {
   };
   if (!number("resolutionScale", out.resolutionScale) || !integer("shadowMapSize", out.shadowMapSize) ||
       !number("shadowDistance", out.shadowDistance) || !integer("msaaSamples", out.msaaSamples) ||
-      !integer("particleBudget", out.particleBudget) || !integer("lightBudget", out.lightBudget))
+      !integer("particleBudget", out.particleBudget) || !integer("lightBudget", out.lightBudget) ||
+      !integer("skyDetail", out.skyDetail) || !integer("surfaceDetail", out.surfaceDetail))
     return false;
   if (j.contains("shadows")) {
     if (!j["shadows"].is_boolean()) {
@@ -93,6 +94,14 @@ bool ReadLevel(const nlohmann::json& j, QualityLevel& out, std::string& error) {
   }
   if (out.lightBudget < 0 || out.lightBudget > 32) {
     error = fmt::format("level \"{}\": lightBudget {} is not within 0..32", out.name, out.lightBudget);
+    return false;
+  }
+  if (out.skyDetail < 0 || out.skyDetail > 6) {
+    error = fmt::format("level \"{}\": skyDetail {} is not within 0..6", out.name, out.skyDetail);
+    return false;
+  }
+  if (out.surfaceDetail < 0 || out.surfaceDetail > 1) {
+    error = fmt::format("level \"{}\": surfaceDetail {} is not 0 or 1", out.name, out.surfaceDetail);
     return false;
   }
   if (out.particleBudget < 0 || !(out.shadowDistance > 0.0f)) {

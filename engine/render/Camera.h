@@ -26,6 +26,9 @@ class Camera : public Component {
   Color skyTop{0.10f, 0.24f, 0.62f, 1.0f};  // linear, like every colour here
   Color skyHorizon{0.60f, 0.70f, 0.85f, 1.0f};
   Color skyBottom{0.30f, 0.28f, 0.26f, 1.0f};
+  float cloudCover = 0.35f;    // 0 clear .. 1 overcast
+  float fogStart = 40.0f;      // metres of clear air before the haze begins
+  float fogDensity = 0.0012f;  // per metre beyond it; 0 for none
 
   static void Describe(TypeBuilder<Camera>& t) {
     t.Field("fieldOfView", &Camera::fieldOfView)
@@ -37,7 +40,10 @@ class Camera : public Component {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("skyTop", &Camera::skyTop)
         .Field("skyHorizon", &Camera::skyHorizon)
-        .Field("skyBottom", &Camera::skyBottom);
+        .Field("skyBottom", &Camera::skyBottom)
+        .Field("cloudCover", &Camera::cloudCover)
+        .Field("fogStart", &Camera::fogStart)
+        .Field("fogDensity", &Camera::fogDensity);
   }
 
   // The first active and enabled camera tagged "MainCamera", or null.

@@ -67,7 +67,8 @@ struct GLRenderer::Impl {
     GLuint id = 0;
     GLint viewProjection, shadowMatrix, shadowNormalOffset, baseColor, emission, roughness, metalness,
         baseMap, cameraPos, sunDirection, sunColor, ambientTop, ambientBottom, shadowMap, shadowsOn,
-        shadowTexel, lightPositionRange, lightColorInner, lightDirectionOuter;
+        shadowTexel, lightPositionRange, lightColorInner, lightDirectionOuter, worldUvScale, worldUvMean,
+        surfaceDetail, fogColor, fogStartDensity;
   };
   struct SimpleProgram {
     GLuint id = 0;
@@ -75,7 +76,8 @@ struct GLRenderer::Impl {
   };
   struct SkyProgram {
     GLuint id = 0;
-    GLint inverseViewProjection, cameraPos, top, horizon, bottom;
+    GLint inverseViewProjection, cameraPos, top, horizon, bottom, sunDirection, sunColor, cloudCover,
+        cloudOctaves;
   };
   struct ParticleProgram {
     GLuint id = 0;
@@ -102,6 +104,7 @@ struct GLRenderer::Impl {
   struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
+    float meanGreen = 1.0f;  // of the picture, for the world-tiled second look-up
   };
 
   bool gles = false;
@@ -162,6 +165,8 @@ struct GLRenderer::Impl {
   void EnsureShadowMap(int size);
   GpuMesh* PrepareMesh(const Mesh& mesh, RenderStats* stats);
   GLuint TextureFor(const Texture* texture);
+  // The mean green of a texture TextureFor has uploaded (1 for none).
+  float TextureMeanGreen(const Texture* texture) const;
   void BindInstances(size_t firstInstance);
   void DrawShadow(const FrameData& frame);
   void DrawView(const FrameData& frame, const CameraView& view, RenderStats& stats);

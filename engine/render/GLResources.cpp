@@ -214,7 +214,18 @@ GLuint GLRenderer::Impl::TextureFor(const Texture* texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   t.version = texture->Version();
+  // Worked out once here rather than read back from the last mip level on every pixel.
+  uint64_t green = 0;
+  const std::vector<uint8_t>& px = texture->Pixels();
+  for (size_t i = 1; i < px.size(); i += 4) green += px[i];
+  t.meanGreen = px.empty() ? 1.0f : static_cast<float>(green) / (255.0f * static_cast<float>(px.size() / 4));
   return t.id;
+}
+
+float GLRenderer::Impl::TextureMeanGreen(const Texture* texture) const {
+  if (!texture) return 1.0f;
+  auto it = textures.find(texture->Id());
+  return it == textures.end() ? 1.0f : it->second.meanGreen;
 }
 
 GLuint GLRenderer::Impl::FontTexture(const FontAtlas& atlas) {

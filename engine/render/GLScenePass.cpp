@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/assets/QualitySettings.h"
+#include "engine/core/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/GLRendererImpl.h"
@@ -58,8 +59,10 @@ void GLRenderer::Impl::DrawBatches(const FrameData& frame, int first, int count)
       SetColor3(lit.emission, m.emission);
       glUniform1f(lit.roughness, m.roughness);
       glUniform1f(lit.metalness, m.metalness);
+      glUniform1f(lit.worldUvScale, m.worldUvScale);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, TextureFor(m.baseColorTexture.Get()));
+      glUniform1f(lit.worldUvMean, Mathf::Max(TextureMeanGreen(m.baseColorTexture.Get()), 0.05f));
       if (m.doubleSided) {
         glDisable(GL_CULL_FACE);
       } else {
@@ -98,6 +101,11 @@ void GLRenderer::Impl::DrawView(const FrameData& frame, const CameraView& view, 
     SetColor3(sky.top, camera.skyTop);
     SetColor3(sky.horizon, camera.skyHorizon);
     SetColor3(sky.bottom, camera.skyBottom);
+    const Vector3 towardsSun = frame.sun.towardsLight.Normalized();
+    glUniform3f(sky.sunDirection, towardsSun.x, towardsSun.y, towardsSun.z);
+    SetColor3(sky.sunColor, frame.sun.present ? frame.sun.color : Color::Black());
+    glUniform1f(sky.cloudCover, Mathf::Clamp01(camera.cloudCover));
+    glUniform1i(sky.cloudOctaves, QualitySettings::Current().skyDetail);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -114,6 +122,10 @@ void GLRenderer::Impl::DrawView(const FrameData& frame, const CameraView& view, 
   // The sky lights what the sun does not reach, dimmer than it looks.
   SetColor3(lit.ambientTop, view.ambientTop * 0.45f);
   SetColor3(lit.ambientBottom, view.ambientBottom * 0.45f);
+  // The haze takes the sky's horizon, or the clear colour when the camera shows no sky.
+  SetColor3(lit.fogColor, camera.clear == CameraClear::Sky ? camera.skyHorizon : camera.backgroundColor);
+  glUniform2f(lit.fogStartDensity, camera.fogStart, Mathf::Max(camera.fogDensity, 0.0f));
+  glUniform1f(lit.surfaceDetail, QualitySettings::Current().surfaceDetail > 0 ? 1.0f : 0.0f);
   const bool shadows = frame.shadow.active && shadowTexture != 0;
   glUniform1f(lit.shadowsOn, shadows ? 1.0f : 0.0f);
   // Shadow-map coordinates straight from world space: [-1, 1] clip to [0, 1] happens in the shader.

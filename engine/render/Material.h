@@ -19,6 +19,9 @@ class Material : public Asset {
   Color emission = Color::Black();   // added light, not affected by lighting
   bool transparent = false;
   bool doubleSided = false;
+  // Metres one repeat of the texture covers, taken from the world position (ground, walls); 0 uses
+  // the mesh's own UVs.
+  float worldUvScale = 0.0f;
 
   static void Describe(TypeBuilder<Material>& t) {
     t.Field("baseColor", &Material::baseColor)
@@ -27,7 +30,8 @@ class Material : public Asset {
         .Field("metalness", &Material::metalness)
         .Field("emission", &Material::emission)
         .Field("transparent", &Material::transparent)
-        .Field("doubleSided", &Material::doubleSided);
+        .Field("doubleSided", &Material::doubleSided)
+        .Field("worldUvScale", &Material::worldUvScale);
   }
 };
 

@@ -13,6 +13,7 @@ struct GeneratedTrack {
   std::string comment;  // the scene file's header, one line per entry
   engine::Json scene;
   std::vector<TrackMesh> meshes;
+  std::string error;  // a broken placement rule; the track is not written
 
   std::string MeshPath(const std::string& mesh) const {
     return "meshes/tracks/" + name + "/" + mesh + ".gltf";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "trackgen/SceneParts.h"
+#include "trackgen/Scenery.h"
 
 namespace trackgen {
 
@@ -110,6 +111,14 @@ GeneratedTrack PursuitTown::Generate() {
                                           material, ""));
       }
     }
+  }
+
+  {
+    std::vector<double> centres;
+    for (int k = 0; k < kStreets; ++k) centres.push_back(StreetCentre(k));
+    if (!Scenery::AddToTown(centres, kStreetWidth, kBlock, static_cast<float>(kPavementHeight), out, objects,
+                            out.error))
+      return out;
   }
 
   // The patrol loop round the inner ring of streets (streets 1 and 3), on the right-hand lane,

@@ -7,6 +7,7 @@
 
 #include "trackgen/DrivingRules.h"
 #include "trackgen/SceneParts.h"
+#include "trackgen/Scenery.h"
 
 namespace trackgen {
 
@@ -15,7 +16,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr const char* kAsphalt = "materials/Asphalt.json";
+constexpr const char* kRaceAsphalt = "materials/tracks/RaceAsphalt.json";
 constexpr const char* kLine = "materials/tracks/LineWhite.json";
 constexpr const char* kKerbRed = "materials/tracks/KerbRed.json";
 constexpr const char* kKerbWhite = "materials/tracks/KerbWhite.json";
@@ -171,7 +172,7 @@ GeneratedTrack RaceTrack::Generate() {
 
   // Road: asphalt, white edge lines, the start line across.
   TrackMesh road("Road");
-  road.Use(kAsphalt);
+  road.Use(kRaceAsphalt);
   road.Ribbon(Offset(line, 0, n, -half, kRoadY), Offset(line, 0, n, half, kRoadY), 4.0f);
   road.Use(kLine);
   for (double side : {-1.0, 1.0}) {
@@ -361,6 +362,10 @@ GeneratedTrack RaceTrack::Generate() {
         {{"Laps", 3}, {"Cars", std::move(field)}, {"SpawnPoints", Json::array({{{"ref", "spawn"}}})}})});
     objects.push_back(std::move(race));
   }
+
+  // Trees, the gantry, the grandstand and the rest, clear of everything out to the barriers' boxes.
+  if (!Scenery::AddToCircuit(line, start, kRoadWidth, half + kRunoffWidth + 3.5, out, objects, out.error))
+    return out;
 
   // The AI path: a waypoint every ~25 m from the start line on, on the centre line.
   {

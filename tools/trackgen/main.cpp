@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     }
   }
   for (const trackgen::GeneratedTrack& track : trackgen::TrackSet::All()) {
-    std::string error;
-    if (!writer.Write(track, error)) {
+    std::string error = track.error;
+    if (!error.empty() || !writer.Write(track, error)) {
       fmt::print(stderr, "zavrin-trackgen: {}\n", error);
       return 1;
     }

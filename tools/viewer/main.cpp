@@ -81,6 +81,8 @@ void AddCamera(engine::Scene& scene, const viewer::CameraPose& pose) {
   camera->fieldOfView = kFieldOfView;
   camera->farClip = pose.farClip;
   camera->nearClip = 0.1f;
+  // No haze: an overview of a whole track is farther off than anyone drives, and would fade out.
+  camera->fogDensity = 0;
 }
 
 // The template on a floor under a sun; false (logged) when it does not load.

@@ -4,8 +4,21 @@ namespace engine {
 namespace {
 
 // Shared by every fragment stage: colours are lit in linear space and encoded for the display last.
+// Shared by every fragment stage: colours are lit in linear space and encoded for the display last.
+// Up to the knee the picture keeps its values; above it a soft shoulder takes highlights (the sun, a
+// lamp, a sunlit white car) towards white instead of clipping them flat. Then the sRGB curve.
 constexpr const char* kDisplay = R"(
-vec3 LinearToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+vec3 ToneMap(vec3 c) {
+  const float knee = 0.8;
+  vec3 over = max(c - vec3(knee), vec3(0.0));
+  return min(c, vec3(knee)) + (1.0 - knee) * (vec3(1.0) - exp(-over / (1.0 - knee)));
+}
+vec3 LinearToDisplay(vec3 c) {
+  vec3 t = ToneMap(max(c, vec3(0.0)));
+  vec3 low = t * 12.92;
+  vec3 high = 1.055 * pow(t, vec3(1.0 / 2.4)) - 0.055;
+  return mix(low, high, step(vec3(0.0031308), t));
+}
 )";
 
 constexpr const char* kLitVertex = R"(
@@ -67,6 +80,11 @@ uniform vec2 uShadowTexel;
 uniform vec4 uLightPositionRange[32];
 uniform vec4 uLightColorInner[32];
 uniform vec4 uLightDirectionOuter[32];
+uniform float uWorldUvScale;
+uniform float uWorldUvMean;
+uniform float uSurfaceDetail;
+uniform vec3 uFogColor;
+uniform vec2 uFogStartDensity;
 
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -103,11 +121,41 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 radiance) {
   return (diffuse + specColor * highlight) * radiance * ndl;
 }
 
+// Ground and walls that tile by the metre take their picture from the world position, seen along
+// the axis the surface faces most, so a texture needs no UVs and keeps its scale on any size of box.
+vec2 SurfaceUv(vec3 n) {
+  if (uWorldUvScale <= 0.0) return vUv;
+  vec3 a = abs(n);
+  vec2 p = a.y >= a.x && a.y >= a.z ? vWorldPos.xz : (a.x >= a.z ? vec2(vWorldPos.z, -vWorldPos.y)
+                                                                  : vec2(vWorldPos.x, -vWorldPos.y));
+  return p / uWorldUvScale;
+}
+
+// Haze over distance, lit towards the sun: far things fade into the sky's horizon colour.
+vec3 Fog(vec3 color, vec3 toCamera, float distance) {
+  float d = max(distance - uFogStartDensity.x, 0.0) * uFogStartDensity.y;
+  float amount = 1.0 - exp(-d * d);
+  float towardsSun = pow(max(dot(-toCamera, uSunDirection), 0.0), 8.0);
+  vec3 haze = uFogColor + uSunColor * (0.25 * towardsSun);
+  return mix(color, haze, amount);
+}
+
 void main() {
-  vec4 base = uBaseColor * texture(uBaseMap, vUv);
   vec3 n = normalize(vNormal);
+  vec2 uv = SurfaceUv(n);
+  vec4 base = uBaseColor * texture(uBaseMap, uv);
+  // World-tiled surfaces also take the same picture eight times larger, turned off the grid: the
+  // repeat no longer shows and the ground keeps some variation far off, where the mip levels have
+  // averaged the fine grain away.
+  if (uWorldUvScale > 0.0 && uSurfaceDetail > 0.5) {
+    // Relative to the picture's own mean, so the surface keeps its brightness.
+    float macro = texture(uBaseMap, mat2(0.6, 0.8, -0.8, 0.6) * uv * 0.125).g / uWorldUvMean;
+    base.rgb *= 1.0 + 1.6 * (macro - 1.0);
+  }
   if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uCameraPos - vWorldPos);
+  vec3 toCamera = uCameraPos - vWorldPos;
+  float distance = length(toCamera);
+  vec3 v = toCamera / max(distance, 1e-4);
   vec3 ambient = mix(uAmbientBottom, uAmbientTop, n.y * 0.5 + 0.5);
   vec3 color = base.rgb * ambient * (1.0 - 0.5 * uMetalness);
   color += Shade(base.rgb, n, v, uSunDirection, uSunColor * SunShadow());
@@ -127,7 +175,7 @@ void main() {
     color += Shade(base.rgb, n, v, l, ci.rgb * (window * window * cone));
   }
   color += vEmission.w > 1.5 ? uEmission * vEmission.rgb : (vEmission.w > 0.5 ? vEmission.rgb : uEmission);
-  fragColor = vec4(LinearToDisplay(color), base.a);
+  fragColor = vec4(LinearToDisplay(Fog(color, v, distance)), base.a);
 }
 )";
 
@@ -170,13 +218,47 @@ constexpr const char* kSkyFragment = R"(
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyBottom;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform float uCloudCover;
+uniform int uCloudOctaves;
 
 in vec3 vDirection;
 out vec4 fragColor;
 
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+
+float Noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = p - i;
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0)), f.x), f.y);
+}
+
 void main() {
-  float y = normalize(vDirection).y;
+  vec3 d = normalize(vDirection);
+  float y = d.y;
   vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(y, 0.6)) : mix(uSkyHorizon, uSkyBottom, pow(-y, 0.4));
+  float towardsSun = max(dot(d, uSunDirection), 0.0);
+  // Glow round the sun, then its disc (about a degree across, soft at the rim).
+  c += uSunColor * (0.35 * pow(towardsSun, 48.0) + 0.12 * pow(towardsSun, 6.0));
+  c += uSunColor * 4.0 * smoothstep(0.99985, 0.99993, towardsSun);
+  // Clouds on a plane far above: a few octaves of value noise, thinning into the horizon haze.
+  if (uCloudOctaves > 0 && uCloudCover > 0.0 && y > 0.02) {
+    vec2 p = d.xz / y * 1.2;
+    float sum = 0.0, weight = 0.5, total = 0.0;
+    for (int o = 0; o < 6; ++o) {
+      if (o >= uCloudOctaves) break;
+      sum += Noise(p) * weight;
+      total += weight;
+      p = p * 2.03 + vec2(17.0, 5.0);
+      weight *= 0.5;
+    }
+    float n = sum / total;
+    float cover = smoothstep(1.0 - uCloudCover, 1.0 - uCloudCover + 0.3, n) * smoothstep(0.02, 0.3, y);
+    vec3 cloud = mix(uSkyHorizon, vec3(1.0), 0.55) * (0.75 + 0.25 * n) + uSunColor * 0.15 * towardsSun;
+    c = mix(c, cloud, cover * 0.9);
+  }
   fragColor = vec4(LinearToDisplay(c), 1.0);
 }
 )";

@@ -25,10 +25,15 @@ TEST_F(RenderQuality, ShippedFileLoadsWithItsDefaultLevel) {
   ASSERT_GE(low, 0);
   EXPECT_FALSE(engine::QualitySettings::Level(low).shadows);
   EXPECT_EQ(engine::QualitySettings::Level(low).msaaSamples, 0);
-  // Levels get better down the list.
-  for (int i = 1; i < engine::QualitySettings::LevelCount(); ++i)
+  // Levels get better down the list: Low's sky has no clouds (the sky is half the screen), the others
+  // finer ones.
+  EXPECT_EQ(engine::QualitySettings::Level(low).skyDetail, 0);
+  EXPECT_EQ(engine::QualitySettings::Level(low).surfaceDetail, 0);
+  for (int i = 1; i < engine::QualitySettings::LevelCount(); ++i) {
     EXPECT_GE(engine::QualitySettings::Level(i).particleBudget,
               engine::QualitySettings::Level(i - 1).particleBudget);
+    EXPECT_GT(engine::QualitySettings::Level(i).skyDetail, engine::QualitySettings::Level(i - 1).skyDetail);
+  }
 }
 
 TEST_F(RenderQuality, PhonesStartAtTheirOwnDefault) {
@@ -53,6 +58,10 @@ TEST_F(RenderQuality, BadListsAreRefusedWithTheReasonAndChangeNothing) {
       {R"({"levels": [{"name": "A", "shadowMapSize": 1000}]})", "not a power of two"},
       {R"({"levels": [{"name": "A", "resolutionScale": 4}]})", "outside 0.25..2"},
       {R"({"levels": [{"name": "A", "shadows": "yes"}]})", "true or false"},
+      {R"({"levels": [{"name": "A", "skyDetail": 7}]})", "skyDetail 7 is not within 0..6"},
+      {R"({"levels": [{"name": "A", "skyDetail": -1}]})", "skyDetail -1 is not within 0..6"},
+      {R"({"levels": [{"name": "A", "skyDetail": 2.5}]})", "\"skyDetail\" must be a number, whole"},
+      {R"({"levels": [{"name": "A", "surfaceDetail": 2}]})", "surfaceDetail 2 is not 0 or 1"},
       {R"({"levels": [{"name": "A", "particleBudget": "many"}]})", "must be a number"},
       {R"({"default": "Z", "levels": [{"name": "A"}]})", "not a level"},
       // Integer fields took any number and converted it (a fraction was cut, a huge one undefined).

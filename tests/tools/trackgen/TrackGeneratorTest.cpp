@@ -123,7 +123,7 @@ TEST(TrackOutput, TwoRunsWriteTheSameBytesAsTheCheckedInAssets) {
   }
   const auto a = ReadTree(base / "a"), b = ReadTree(base / "b");
   fs::remove_all(base);
-  ASSERT_EQ(a.size(), 4u + 2 * 10u) << "4 scenes, 10 meshes with their buffers";
+  ASSERT_EQ(a.size(), 4u + 2 * 17u) << "4 scenes, 17 meshes with their buffers";
   EXPECT_TRUE(a == b);
   size_t bytes = 0;
   const fs::path assets = fs::path(ZAVRIN_SOURCE_DIR) / "assets";
