@@ -50,7 +50,8 @@ bool RaceReplay::Attach(engine::Runtime& runtime, const Options& options, std::s
     // The car the spawn point made from the player's choice is named by its template, as a scene's
     // own car is.
     const SpawnCar* spawn = scene.FindObjectOfType<SpawnCar>();
-    const engine::Template* made = spawn && spawn->Spawned() == &car->Owner() ? spawn->SpawnedTemplate() : nullptr;
+    const engine::Template* made =
+        spawn && spawn->Spawned() == &car->Owner() ? spawn->SpawnedTemplate() : nullptr;
     recorder->CarName = made ? made->Path() : car->Owner().Name();
   }
   recorder->Seed = options.seed;

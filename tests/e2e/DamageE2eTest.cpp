@@ -112,7 +112,7 @@ TEST_F(DamageE2e, ABarrierCrashDentsTheFrontAndTheRepairKeyTakesItOut) {
               true, "ZAVRIN_DATA_DIR='" + (dir_ / "data").string() + "'");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("[Hatchback] score"), std::string::npos) << "no damaging collision\n"
-                                                                      << run.output;
+                                                                     << run.output;
 
   Image dented, repaired, settled;
   ASSERT_TRUE(LoadPng(Path("shot-840.png"), dented));
