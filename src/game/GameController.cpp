@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ai/BaseAIControl.h"
 #include "effects/SoundHelper.h"
 #include "effects/VehicleSFX.h"
 #include "engine/assets/Template.h"
@@ -130,11 +129,7 @@ void GameController::LeaveBehind(CarController& car) {
   // The player's seat empties, the car does not: it brakes to a stop and stands with its engine
   // idling, rather than coasting on with a dead engine. A computer driver that kept the car all
   // along drives on.
-  if (!dynamic_cast<BaseAIControl*>(car.CarControl())) {
-    auto* driver = car.GetComponent<ParkedCarControl>();
-    if (!driver) driver = car.Owner().AddComponent<ParkedCarControl>();
-    car.SetCarControl(driver);
-  }
+  ParkedCarControl::Park(car);
   if (!car.EngineIsOn()) car.StartEngine();
 }
 

@@ -1,11 +1,19 @@
 #include "game/ParkedCarControl.h"
 
+#include "ai/BaseAIControl.h"
 #include "engine/core/SceneObject.h"
 #include "vehicles/CarController.h"
 
 namespace Zavrin {
 
 void ParkedCarControl::OnCreate() { car_ = GetComponent<CarController>(); }
+
+void ParkedCarControl::Park(CarController& car) {
+  if (dynamic_cast<BaseAIControl*>(car.CarControl())) return;
+  auto* driver = car.GetComponent<ParkedCarControl>();
+  if (!driver) driver = car.Owner().AddComponent<ParkedCarControl>();
+  car.SetCarControl(driver);
+}
 
 bool ParkedCarControl::Rolling() const {
   const CarController* car = car_.Get();
@@ -26,6 +34,10 @@ float ParkedCarControl::BrakeReverse() const {
   return Rolling() && !BrakesWithTheAccelerator() ? 1.0f : 0.0f;
 }
 
-bool ParkedCarControl::HandBrake() const { return car_.Get() && !Rolling(); }
+bool ParkedCarControl::HandBrake() const {
+  // With its engine off (left on foot) the foot brake does nothing: the hand brake stops it.
+  const CarController* car = car_.Get();
+  return car && (!Rolling() || !car->EngineIsOn());
+}
 
 }  // namespace Zavrin

@@ -7,9 +7,9 @@ namespace Zavrin {
 
 class CarController;
 
-// The driver of a car the player has just left for another: the brake until it is nearly at rest,
-// then the hand brake, and no pedal at a standstill (where an automatic box would set off in
-// reverse). Added by the game controller to the car left behind.
+// The driver of a car the player has just left, for another car or on foot: the brake until it is
+// nearly at rest, then the hand brake, and no pedal at a standstill (where an automatic box would set
+// off in reverse). With its engine off the hand brake does the stopping.
 class ParkedCarControl : public engine::Component, public ICarControl {
  public:
   static constexpr float kHandBrakeSpeed = 1.5f;  // m/s
@@ -22,6 +22,9 @@ class ParkedCarControl : public engine::Component, public ICarControl {
   bool Boost() const override { return false; }
 
   void OnCreate() override;
+
+  // Puts one in charge of `car`, unless a computer driver holds it (that one drives on).
+  static void Park(CarController& car);
 
  private:
   bool Rolling() const;

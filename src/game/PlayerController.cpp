@@ -7,6 +7,7 @@
 #include "foundation/ActionExtentions.h"
 #include "foundation/B.h"
 #include "foundation/GameSettings.h"
+#include "game/ParkedCarControl.h"
 
 namespace Zavrin {
 
@@ -89,6 +90,8 @@ void PlayerController::ExitFromCar() {
   }
   CarController* car = Car();
   Uninitialize();
+  // Left with nobody at the wheel it would roll on: it brakes to a stop and stands on its hand brake.
+  if (car) ParkedCarControl::Park(*car);
   ActionExtentions::SafeInvoke(OnExitAction, car);
 }
 

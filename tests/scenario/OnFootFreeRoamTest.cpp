@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiWorld.h"
+#include "game/ParkedCarControl.h"
 #include "game/PlayerController.h"
 #include "game/SimpleCharacterController.h"
 #include "player/CameraController.h"
@@ -143,7 +144,7 @@ TEST_F(FreeRoamOnFoot, WalkToACarLeaveItTakeAnotherAndDriveOff) {
   // the dashboard gone.
   Tap(SDL_SCANCODE_F);
   EXPECT_FALSE(hatchback->IsPlayerVehicle);
-  EXPECT_EQ(hatchback->CarControl(), nullptr);
+  EXPECT_NE(dynamic_cast<Zavrin::ParkedCarControl*>(hatchback->CarControl()), nullptr) << "left parked";
   ASSERT_TRUE(character->Owner().ActiveSelf());
   EXPECT_EQ(camera->Owner().Parent(), character->CameraParent.Get());
   EXPECT_FLOAT_EQ(camera->nearClip, character->NearClipOnFoot);

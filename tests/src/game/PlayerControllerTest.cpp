@@ -9,6 +9,7 @@
 #include "engine/assets/FileAssetStore.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/platform/Application.h"
+#include "game/ParkedCarControl.h"
 #include "game/PlayerController.h"
 #include "player/CameraController.h"
 #include "player/CarControllerInput.h"
@@ -148,7 +149,7 @@ TEST_F(PlayerControllerTest, LeavingAndEnteringACar) {
   EXPECT_EQ(std::get<0>(exits.Last()), car);
   EXPECT_FALSE(p->IsInitialized());
   EXPECT_FALSE(car->IsPlayerVehicle);
-  EXPECT_EQ(car->CarControl(), nullptr);
+  EXPECT_NE(dynamic_cast<Zavrin::ParkedCarControl*>(car->CarControl()), nullptr) << "left parked";
   EXPECT_TRUE(p->CanExitFromCar()) << "never cleared";
 
   // Entering again goes through the same controller.
@@ -156,6 +157,32 @@ TEST_F(PlayerControllerTest, LeavingAndEnteringACar) {
   p->EnterInCar(car);
   EXPECT_TRUE(car->IsPlayerVehicle);
   EXPECT_EQ(car->CarControl(), InputOf(*p));
+}
+
+// Out of a car that still rolls: nobody at the wheel, it brakes to a stop and stands on its hand
+// brake instead of rolling on.
+TEST_F(PlayerControllerTest, ACarLeftRollingBrakesToAStop) {
+  test::AddFloor(ctx);
+  test::AddGroundDetection(ctx);
+  CarController* car = AddCar("car", {0, test::kTestVehicleRideHeight, 0});
+  car->RB()->isKinematic = false;
+  car->EnterInCar();
+  PlayerController* p = PlayerController::Instance();
+  ASSERT_NE(p, nullptr);
+  test::EventWatcher<CarController*> exits(p->OnExitAction);
+  p->OnExitAction.Add([](CarController*) {});  // someone on foot takes over
+  for (int i = 0; i < 25; ++i) Frame();
+  car->RB()->SetVelocity(car->Owner().Forward() * 6);
+  Frame();
+  const float rolling = car->CurrentSpeed();
+  ASSERT_GT(rolling, 4);
+  p->ExitFromCar();
+  ASSERT_EQ(exits.Count(), 1u);
+  for (int i = 0; i < 150; ++i) Frame();
+  EXPECT_LT(car->CurrentSpeed(), 0.05f) << "left at " << rolling << " m/s, it rolled on";
+  const auto* parked = dynamic_cast<Zavrin::ParkedCarControl*>(car->CarControl());
+  ASSERT_NE(parked, nullptr);
+  EXPECT_TRUE(parked->HandBrake());
 }
 
 // The car's own enter and leave calls go through the player controller: input, camera and
@@ -178,7 +205,7 @@ TEST_F(PlayerControllerTest, TheCarsEnterAndExitCallsBindThePlayer) {
   ASSERT_EQ(exits.Count(), 1u);
   EXPECT_EQ(std::get<0>(exits.Last()), first);
   EXPECT_FALSE(first->IsPlayerVehicle);
-  EXPECT_EQ(first->CarControl(), nullptr);
+  EXPECT_NE(dynamic_cast<Zavrin::ParkedCarControl*>(first->CarControl()), nullptr);
   EXPECT_FALSE(InputOf(*p)->IsInitialized());
 
   second->EnterInCar();

@@ -8,6 +8,7 @@
 
 #include "OnFootFixture.h"
 #include "engine/physics/RigidBody.h"
+#include "game/ParkedCarControl.h"
 #include "support/EventWatcher.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST_F(OnFootTest, LeavesOnTheDriversSideFacingAlongTheCar) {
 
     EXPECT_FALSE(car->IsPlayerVehicle);
     EXPECT_FALSE(CarInput(*p)->IsInitialized()) << "the keys let go of the car";
-    EXPECT_EQ(car->CarControl(), nullptr);
+    EXPECT_NE(dynamic_cast<Zavrin::ParkedCarControl*>(car->CarControl()), nullptr) << "left parked";
     EXPECT_FALSE(Rig(*p)->IsInitialized());
     ASSERT_TRUE(character->Owner().ActiveSelf());
     EXPECT_EQ(camera->Owner().Parent(), head) << "the camera is back on the head";
