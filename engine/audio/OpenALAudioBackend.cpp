@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <fmt/format.h>
 
 #include "engine/audio/AudioClip.h"
@@ -21,7 +22,52 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::Open(std::string& error,
     error = "no OpenAL device could be opened";
     return nullptr;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  return MakeOn(device, nullptr, error, voices);
+}
+
+std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenLoopback(int rate, std::string& error,
+                                                                     int voices) {
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+    error = "this OpenAL has no loopback devices (ALC_SOFT_loopback)";
+    return nullptr;
+  }
+  auto open =
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  ALCdevice* device = open && render ? open(nullptr) : nullptr;
+  if (!device) {
+    error = "no OpenAL loopback device could be opened";
+    return nullptr;
+  }
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_SHORT_SOFT,
+                               ALC_FREQUENCY,
+                               rate,
+                               0};
+  std::unique_ptr<OpenALAudioBackend> backend = MakeOn(device, attributes, error, voices);
+  if (!backend) return nullptr;
+  backend->renderSamples_ = reinterpret_cast<void (*)(void*, void*, int)>(render);
+  backend->loopbackRate_ = rate;
+  return backend;
+}
+
+void OpenALAudioBackend::Render(int16_t* out, int frames) {
+  if (!renderSamples_ || frames <= 0) return;
+  renderSamples_(device_, out, frames);
+  rendered_ += frames;
+}
+
+double OpenALAudioBackend::DeviceSeconds() const {
+  if (loopbackRate_ > 0) return static_cast<double>(rendered_) / loopbackRate_;
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::MakeOn(void* openedDevice, const int* attributes,
+                                                               std::string& error, int voices) {
+  ALCdevice* device = Device(openedDevice);
+  ALCcontext* context = alcCreateContext(device, attributes);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
@@ -131,8 +177,7 @@ void OpenALAudioBackend::Stop(int voice) {
     return;
   }
   fading_[voice] = 1;
-  fadeEnd_[voice] =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFadeSeconds));
+  fadeEnd_[voice] = DeviceSeconds() + kFadeSeconds;
   alSourcef(sources_[voice], AL_GAIN, 0);
   sent_[voice].gain = 0;
 }
@@ -146,7 +191,7 @@ void OpenALAudioBackend::StopNow(int voice) {
 }
 
 void OpenALAudioBackend::StopFaded() {
-  const Clock::time_point now = Clock::now();
+  const double now = DeviceSeconds();
   for (int i = 0; i < VoiceCount(); ++i)
     if (fading_[i] && now >= fadeEnd_[i]) StopNow(i);
 }

@@ -24,6 +24,11 @@ class OpenALAudioBackend final : public AudioBackend {
  public:
   // Opens the default device with up to `voices` voices; null with the reason in `error`.
   static std::unique_ptr<OpenALAudioBackend> Open(std::string& error, int voices = 64);
+  // A device that plays into memory when asked (ALC_SOFT_loopback), stereo 16-bit at `rate`: whoever
+  // drives it hears exactly what each frame sent, however busy the machine. Null with the reason.
+  static std::unique_ptr<OpenALAudioBackend> OpenLoopback(int rate, std::string& error, int voices = 64);
+  // A loopback device's next `frames` frames into `out` (2 × `frames` samples, left first).
+  void Render(int16_t* out, int frames);
   ~OpenALAudioBackend() override;
 
   std::string_view Name() const override { return "openal"; }
@@ -49,20 +54,27 @@ class OpenALAudioBackend final : public AudioBackend {
  private:
   using Clock = std::chrono::steady_clock;
   OpenALAudioBackend() = default;
+  static std::unique_ptr<OpenALAudioBackend> MakeOn(void* device, const int* attributes, std::string& error,
+                                                    int voices);
+  // The device's own time: the wall clock, or on a loopback device the frames it has rendered.
+  double DeviceSeconds() const;
   void Send(int voice, const VoiceParams& params, bool force);
   void StopNow(int voice);
   void StopFaded();
   unsigned BufferFor(const AudioClip& clip);
 
-  void* device_ = nullptr;   // ALCdevice
-  void* context_ = nullptr;  // ALCcontext
+  void* device_ = nullptr;                              // ALCdevice
+  void* context_ = nullptr;                             // ALCcontext
+  void (*renderSamples_)(void*, void*, int) = nullptr;  // loopback only
+  int loopbackRate_ = 0;
+  int64_t rendered_ = 0;  // loopback frames rendered
   std::string deviceName_;
   std::vector<unsigned> sources_;
   std::vector<VoiceParams> sent_;  // what each AL source was last given
   std::vector<const AudioClip*> playing_;
-  std::vector<VoiceParams> wanted_;         // what the system asked for, while held silent
-  std::vector<uint8_t> heldSilent_;         // started this frame: gain 0 until the next
-  std::vector<Clock::time_point> fadeEnd_;  // fading out: stopped at that time
+  std::vector<VoiceParams> wanted_;  // what the system asked for, while held silent
+  std::vector<uint8_t> heldSilent_;  // started this frame: gain 0 until the next
+  std::vector<double> fadeEnd_;      // fading out: stopped at that device time
   std::vector<uint8_t> fading_;
   std::unordered_map<ObjectId, unsigned, ObjectIdHash> buffers_;
   float master_ = -1;

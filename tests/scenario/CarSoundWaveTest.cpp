@@ -1,9 +1,11 @@
-// A car heard through OpenAL Soft's wave-file writer: the shipped hatchback on the car test ground,
-// driven by a script, with the listener on the car. Each drive runs in a child process (this test
-// binary running this same test: OpenAL reads its configuration once per process) that writes the
-// wave file and, per frame, what the car did. The child steps the game one frame whenever the writer
-// has written one more frame of sound, so the drive and the sound keep step however busy the
-// machine is. The parent reads both and compares what is heard with what the telemetry predicts.
+// A car heard through OpenAL Soft: the shipped hatchback on the car test ground, driven by a script,
+// with the listener on the car. Each drive runs in a child process (this test binary running this
+// same test: OpenAL reads its configuration once per process) that writes a wave file and, per frame,
+// what the car did; the parent reads both and compares what is heard with what the telemetry
+// predicts. The drives play into an OpenAL loopback device, which renders each frame's 20 ms of sound
+// after the frame, so what is heard is exactly what each frame sent however busy the machine is (the
+// real-time wave writer ran ahead of a child the machine held back, and a hit or a gear change was
+// then heard late).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -11,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +23,6 @@
 #include <numbers>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CarTestGround.h"
@@ -30,6 +30,7 @@
 #include "engine/assets/ContentJson.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenALAudioBackend.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/HeadlessRenderer.h"
@@ -45,7 +46,6 @@ constexpr const char* kDirVariable = "ZAVRIN_CAR_WAVE_DIR";
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;  // 16-bit stereo
 constexpr double kStep = 0.02;  // one game frame, one physics step
-constexpr double kGiveUpSeconds = 300;
 
 int RunChild(const std::string& filter, const std::vector<std::string>& extra, const fs::path& logFile) {
   std::vector<std::string> env;
@@ -75,11 +75,28 @@ std::string ReadText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::uintmax_t BytesWritten(const fs::path& file) {
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(file, error);
-  return error ? 0 : size;
+// A 16-bit stereo PCM wave file.
+void WriteWav(const fs::path& path, const std::vector<int16_t>& samples) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  out.write("RIFF", 4);
+  u32(36 + data);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);  // PCM
+  u16(2);
+  u32(kRate);
+  u32(kRate * kFrameBytes);
+  u16(kFrameBytes);
+  u16(16);
+  out.write("data", 4);
+  u32(data);
+  out.write(reinterpret_cast<const char*>(samples.data()), data);
 }
+
+constexpr double kWavHeaderBytes = 44;
 
 // One frame of the drive as the child saw it.
 struct Row {
@@ -118,7 +135,11 @@ void Drive(const std::string& job, const fs::path& dir) {
   test::TestGround ground;
   ASSERT_TRUE(ground.loaded);
   ground.RemoveStartCar();
-  auto audio = engine::AudioSystem::FromEnvironment();
+  std::string why;
+  std::unique_ptr<engine::OpenALAudioBackend> device = engine::OpenALAudioBackend::OpenLoopback(kRate, why);
+  ASSERT_NE(device, nullptr) << why;
+  engine::OpenALAudioBackend* loopback = device.get();
+  auto audio = std::make_unique<engine::AudioSystem>(std::move(device));
   ASSERT_EQ(engine::Audio::BackendName(), "openal");
   engine::Runtime& runtime = ground.ctx.runtime;
   runtime.AddSystem(audio.get());
@@ -166,16 +187,17 @@ void Drive(const std::string& job, const fs::path& dir) {
   // The designer values the engine sound follows.
   csv << car->MinRPM() << ' ' << car->MaxRPM() << ' ' << carSfx->MinEnginePitch << ' '
       << carSfx->MaxEnginePitch << '\n';
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kGiveUpSeconds);
-  const double frameBytes = kStep * kRate * kFrameBytes;
-  double mark = static_cast<double>(BytesWritten(wav));
+  const int chunk = static_cast<int>(kStep * kRate);  // one frame's sound
+  std::vector<int16_t> pcm;
   const int frames = static_cast<int>(script.seconds / kStep);
+  pcm.reserve(static_cast<size_t>(frames + 1) * chunk * 2);
+  auto render = [&] {
+    const size_t at = pcm.size();
+    pcm.resize(at + static_cast<size_t>(chunk) * 2);
+    loopback->Render(pcm.data() + at, chunk);
+  };
+  render();  // the set-up frame's sound
   for (int f = 0; f < frames; ++f) {
-    while (static_cast<double>(BytesWritten(wav)) < mark + frameBytes) {
-      if (std::chrono::steady_clock::now() > giveUp) FAIL() << "the wave writer stopped writing";
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    mark += frameBytes;
     const double time = f * kStep;
     const bool sliding = script.handBrakeAt >= 0 && time >= script.handBrakeAt;
     driver->acceleration = sliding || time >= script.coastAt ? 0 : script.throttle;
@@ -185,7 +207,8 @@ void Drive(const std::string& job, const fs::path& dir) {
     hit = false;
     runtime.Frame(kStep);
     Row r;
-    r.bytes = static_cast<double>(BytesWritten(wav));
+    // Heard from the next sample on.
+    r.bytes = kWavHeaderBytes + static_cast<double>(pcm.size() * 2);
     r.rpm = car->EngineRPM();
     r.speed = car->CurrentSpeed();
     r.gear = car->CurrentGear();
@@ -195,11 +218,13 @@ void Drive(const std::string& job, const fs::path& dir) {
     for (int i = 0; i < 3; ++i) r.volumes[i] = carSfx->EngineSources[i]->volume;
     csv << r.bytes << ' ' << r.rpm << ' ' << r.speed << ' ' << r.pitch << ' ' << r.gear << ' ' << r.engineOn
         << ' ' << r.hit << ' ' << r.volumes[0] << ' ' << r.volumes[1] << ' ' << r.volumes[2] << '\n';
+    render();
   }
   csv.close();
+  WriteWav(wav, pcm);
   runtime.RemoveSystem(&renderer);
   runtime.RemoveSystem(audio.get());
-  audio.reset();  // closes the device: the wave file gets its final sizes
+  audio.reset();
 }
 
 // --- the parent: listening ---------------------------------------------------------------------------------
@@ -225,16 +250,12 @@ Heard Listen(const std::string& job) {
       fs::temp_directory_path() / ("zavrin-car-wave-" + std::to_string(getpid()) + "-" + job);
   fs::create_directories(dir);
   const fs::path wav = dir / "out.wav";
-  const fs::path conf = dir / "alsoft.conf";
   fs::remove(wav);
-  std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = "
-                      << kRate << "\ndither = false\n[wave]\nfile = " << wav.string() << "\n";
   const std::string name = std::string(testing::UnitTest::GetInstance()->current_test_suite()->name()) + "." +
                            testing::UnitTest::GetInstance()->current_test_info()->name();
-  h.status = RunChild(name,
-                      {"ALSOFT_CONF=" + conf.string(), "ALSOFT_DRIVERS=wave", "ZAVRIN_AUDIO=openal",
-                       std::string(kJobVariable) + "=" + job, std::string(kDirVariable) + "=" + dir.string()},
-                      dir / "child.log");
+  h.status =
+      RunChild(name, {std::string(kJobVariable) + "=" + job, std::string(kDirVariable) + "=" + dir.string()},
+               dir / "child.log");
   h.childLog = ReadText(dir / "child.log");
   const std::string bytes = ReadText(wav);
   auto pcm = engine::DecodeWav({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
