@@ -104,5 +104,5 @@ void AI_RaceDriver(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(AI_RaceStep)->Name("AI/RaceStep/8")->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AI_RaceStep)->Name("AI/RaceStep/8")->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AI_RaceDriver)->Name("AI/RaceDriver/8")->Iterations(20000)->Unit(benchmark::kMicrosecond);
