@@ -1,7 +1,8 @@
 // A new player's first session in the real game under a virtual display, from one input script: a
 // fresh data folder, the main menu, the race mode, the car selection (a locked car cannot be driven),
 // the race behind its advert, driving into the barrier, pause, respawn, pause again and back to the
-// main menu with the score kept. Once with the mouse and keys, once on a phone (--mobile) with
+// main menu with the score kept; and a returning player's shop: the score of earlier sessions buys the
+// hot hatch, whose lock goes, and it is driven. Once with the mouse and keys, once on a phone (--mobile) with
 // fingers only, both in a 640 x 360 window. Each screen is told by what it shows: a known button's colour
 // where it sits.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/assets/ContentJson.h"
+#include "engine/platform/PreferenceStore.h"
 #include "support/GameRunner.h"
 
 namespace {
@@ -224,6 +226,10 @@ class SessionE2e : public ::testing::Test {
     const engine::Json& entries = parsed.Value()["entries"];
     return entries.contains("score") ? entries["score"]["int"].get<int>() : 0;
   }
+  int StoredInt(const std::string& key) {
+    engine::PreferenceStore store(Path("data/prefs.json"));
+    return store.GetInt(key, -1);
+  }
 
   // Every screen of the session, by what it shows.
   void CheckSession(const GameRun& run, const Layout& at) {
@@ -308,6 +314,86 @@ TEST_F(SessionE2e, ANewPlayerRacesPausesRespawnsAndReturnsWithTheScore) {
 TEST_F(SessionE2e, TheSameSessionOnAPhoneByFingersAlone) {
   const Layout at{640, 360};
   CheckSession(Play(at, true), at);
+}
+
+// A returning player with score to spend: the car selection, four times next to the locked hot hatch,
+// buy it, drive it. Short, so the race is only loaded, not driven.
+namespace shop {
+constexpr int kSaved = 1000, kPrice = 900;
+constexpr int kFirstNext = 180, kLockedCar = 240, kClickBuy = 250;
+constexpr int kBought = 270, kClickDrive = 280, kEnd = 360;
+}  // namespace shop
+
+class ShopE2e : public SessionE2e {
+ protected:
+  GameRun Buy(const Layout& at, bool mobile) {
+    using namespace shop;
+    {
+      // The score kept from earlier sessions, stored as the game stores it.
+      engine::PreferenceStore store(Path("data/prefs.json"));
+      store.SetInt("score", kSaved);
+      if (!store.Flush()) ADD_FAILURE() << "no preference file";
+    }
+    Script s(mobile);
+    s.Press(frames::kClickRace, at.At(0.5f, 0.5f, 0, 90, at.Menu()));
+    for (int i = 0; i < 4; ++i) s.Press(kFirstNext + 12 * i, at.At(1, 0.5f, -70, 0, at.Menu()));
+    s.Press(kClickBuy, BuyButton(at));
+    s.Press(kClickDrive, at.At(0.5f, 0, 0, 50, at.Menu()));
+    std::ofstream(Path("session.jsonl")) << s.Text(kEnd);
+    return test::RunGame("--scene scenes/MainMenu.json --quality Low --width " + std::to_string(at.width) +
+                             " --height " + std::to_string(at.height) + " --frames " + std::to_string(kEnd) +
+                             " --script '" + Path("session.jsonl") + "' --screenshot '" + Path("shot.png") +
+                             "' --screenshot-every " + std::to_string(frames::kEvery) +
+                             (mobile ? " --mobile" : ""),
+                         true, "ZAVRIN_DATA_DIR='" + Path("data") + "'");
+  }
+  // The buy button, right on the lock; once bought, the drive button under it shows there.
+  static std::array<float, 2> BuyButton(const Layout& at) {
+    return at.At(0.5f, 0, 300 - 150 - 115, 50, at.Menu());
+  }
+  // The lock's panel left of its "Locked", clear of the drive button: dark while it is up.
+  static std::array<float, 2> LockPanel(const Layout& at) { return at.At(0.5f, 0, -280, 50, at.Menu()); }
+
+  void CheckBuy(const GameRun& run, const Layout& at) {
+    using namespace shop;
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Previous, as the focus moves on to next when the buy button goes.
+    const std::array<float, 2> previous = at.At(0, 0.5f, 70, -30, at.Menu());
+    const Image locked = Shot(kLockedCar), bought = Shot(kBought);
+    const auto buyBefore = ColourAt(locked, at, BuyButton(at)),
+               buyAfter = ColourAt(bought, at, BuyButton(at));
+    EXPECT_TRUE(buyBefore[0] > 0.75f && buyBefore[1] > 0.45f && buyBefore[1] < 0.8f && buyBefore[2] < 0.3f)
+        << "the hot hatch's buy button " << Show(buyBefore);
+    EXPECT_TRUE(Near(buyAfter, kBlue))
+        << "bought: its drive button in place of the buy button " << Show(buyAfter);
+    const auto panelBefore = ColourAt(locked, at, LockPanel(at)),
+               panelAfter = ColourAt(bought, at, LockPanel(at));
+    // The dark panel over the lit floor, then the floor itself.
+    EXPECT_LT(std::max({panelBefore[0], panelBefore[1], panelBefore[2]}), 0.3f)
+        << "the lock " << Show(panelBefore);
+    EXPECT_GT(std::min({panelAfter[0], panelAfter[1], panelAfter[2]}), 0.5f)
+        << "the lock is gone " << Show(panelAfter);
+    EXPECT_TRUE(Near(ColourAt(bought, at, previous), kGrey)) << "still in the car selection";
+
+    EXPECT_NE(run.output.find("Car 5 bought for 900 score"), std::string::npos) << run.output;
+    EXPECT_EQ(StoredScore(), kSaved - kPrice) << "the price is paid from the stored score";
+    EXPECT_EQ(StoredInt("buy5"), 1);
+    EXPECT_EQ(StoredInt("car"), 4) << "the hot hatch is the chosen car";
+    EXPECT_NE(run.output.find("scene switch to RaceMode"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Player for Hot Hatch is initialized"), std::string::npos)
+        << "the bought car is the player's\n"
+        << run.output;
+  }
+};
+
+TEST_F(ShopE2e, StoredScoreBuysTheHotHatchWhichIsThenDriven) {
+  const Layout at{640, 360};
+  CheckBuy(Buy(at, false), at);
+}
+
+TEST_F(ShopE2e, TheSameOnAPhoneByFingersAlone) {
+  const Layout at{640, 360};
+  CheckBuy(Buy(at, true), at);
 }
 
 }  // namespace
