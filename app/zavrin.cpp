@@ -271,9 +271,6 @@ int main(int argc, char** argv) {
       if (e.type != SDL_KEYDOWN || e.key.repeat) return;
       if (e.key.keysym.sym == SDLK_F12) screenshotPending = true;
       if (e.key.keysym.sym == SDLK_F4) Zavrin::AIDebugDraw::Toggle();
-      if (e.key.keysym.sym == SDLK_F5 && !replaying) replayPending = true;
-      if (e.key.keysym.sym == SDLK_p && replaying) paused = !paused;
-      if (e.key.keysym.sym == SDLK_c && replaying) switchCamera = true;
     });
     Zavrin::RaceReplay race;
     Zavrin::RaceReplay::Options raceOptions;
@@ -325,10 +322,16 @@ int main(int argc, char** argv) {
         // Held: nothing steps and the script waits, but the view is drawn and the free camera flies.
         if (replayCamera && replayCamera->ActiveSelf())
           if (auto* fly = replayCamera->GetComponent<engine::FreeCamera>()) fly->PerFrame();
+        input.PollLive();
         renderer->Render();
       } else {
         runtime.Frame(input.FrameTime(frames > 0 ? 1.0 / 60.0 : (dt < 0.25 ? dt : 0.25)));
       }
+      // A script presses F5 like a player; in a replay the script is the race, so its camera and
+      // pause answer the viewer's own keys.
+      if (!replaying && input.ButtonDown("PlayReplay")) replayPending = true;
+      if (replaying && input.LiveButtonDown("PauseReplay")) paused = !paused;
+      if (replaying && input.LiveButtonDown("ReplayCamera")) switchCamera = true;
       if (const engine::AsyncOperation* load = scenes.PendingLoad()) {
         if (!switching.running) switching = {true, false, frame + 1, 0, frameStart, {}};
         if (!switching.ready && load->Progress() >= 0.9f) {

@@ -49,7 +49,10 @@ constexpr std::string_view kDefaults = R"json({
     {"name": "Run", "keys": ["LeftShift", "GamepadLeftStick"]},
     {"name": "Submit", "keys": ["Return", "KeypadEnter", "GamepadA", "GamepadStart"]},
     {"name": "Cancel", "keys": ["Escape", "GamepadB"]},
-    {"name": "Pause", "keys": ["Escape", "GamepadStart"]}
+    {"name": "Pause", "keys": ["Escape", "GamepadStart"]},
+    {"name": "PlayReplay", "keys": ["F5", "GamepadGuide"]},
+    {"name": "ReplayCamera", "keys": ["C", "GamepadY"]},
+    {"name": "PauseReplay", "keys": ["P", "GamepadStart"]}
   ]
 }
 )json";

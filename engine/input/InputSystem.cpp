@@ -145,10 +145,17 @@ void InputSystem::BeginFrame() {
     }
     if (mobile_) MobileEmulation::ApplyTilt(frame_);
   }
+  livePrevious_ = live_;
+  live_ = fromScript ? scratch_ : frame_;
   if (recorder_.IsOpen()) recorder_.Write(pendingFrameTime_ >= 0 ? pendingFrameTime_ : dt, frame_, names_);
   pendingFrameTime_ = -1;
   BuildTouches(dt);
   UpdateAxes(dt);
+}
+
+void InputSystem::PollLive() {
+  livePrevious_ = live_;
+  sdl_.Snapshot(live_);
 }
 
 void InputSystem::BuildTouches(float dt) {
@@ -283,6 +290,17 @@ bool InputSystem::ButtonDown(std::string_view name) {
   for (int b : n->bindings) {
     now = now || AnyPositive(b, frame_);
     before = before || AnyPositive(b, previous_);
+  }
+  return now && !before;
+}
+
+bool InputSystem::LiveButtonDown(std::string_view name) {
+  const Name* n = Find(name);
+  if (!n) return false;
+  bool now = false, before = false;
+  for (int b : n->bindings) {
+    now = now || AnyPositive(b, live_);
+    before = before || AnyPositive(b, livePrevious_);
   }
   return now && !before;
 }

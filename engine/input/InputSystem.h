@@ -84,6 +84,9 @@ class InputSystem : public RuntimeSystem {
 
   // --- the loop ---
   void BeginFrame() override;
+  // Reads the live devices alone, for LiveButtonDown, on a frame that does not run (a held
+  // replay): the script and the map's frame wait.
+  void PollLive();
   void ApplicationFocus(bool focused) override;
 
   // --- queries (see engine::Input) ---
@@ -92,6 +95,9 @@ class InputSystem : public RuntimeSystem {
   bool Button(std::string_view name);
   bool ButtonDown(std::string_view name);
   bool ButtonUp(std::string_view name);
+  // Went down this frame on the live devices, even while a script plays: a replay's own controls
+  // (its camera, its pause) belong to the viewer, not to the race the script plays back.
+  bool LiveButtonDown(std::string_view name);
   bool Key(KeyCode key) const { return frame_.Held(key); }
   bool KeyDown(KeyCode key) const { return frame_.Held(key) && !previous_.Held(key); }
   bool KeyUp(KeyCode key) const { return !frame_.Held(key) && previous_.Held(key); }
@@ -138,6 +144,8 @@ class InputSystem : public RuntimeSystem {
   DeviceState frame_;
   DeviceState previous_;
   DeviceState scratch_;
+  DeviceState live_;  // the live devices' frame, whether or not a script plays
+  DeviceState livePrevious_;
   GamepadNames names_;
   uint32_t namesVersion_ = 0;
   std::array<Touch, kMaxTouches> touches_{};

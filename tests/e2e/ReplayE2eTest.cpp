@@ -180,4 +180,16 @@ TEST_F(ReplayE2e, ItsDriveRacesOnAsAGhostOnTheCarsLine) {
   }
 }
 
+// F5 is an action of the input map, so a script presses it: mid-race it is refused, the race goes on.
+TEST_F(ReplayE2e, AScriptedF5AsksForTheReplayMidRace) {
+  const GameRun run = Drive(
+      "{\"frame\": 1, \"dt\": 0.02}\n{\"frame\": 30, \"keyDown\": [\"F5\"]}\n"
+      "{\"frame\": 32, \"keyUp\": [\"F5\"]}\n{\"frame\": 220, \"end\": true}\n",
+      "f5.png", "f5.json");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Replay: the race is still on"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Replay: the race is saved in " + Path("f5.json")), std::string::npos)
+      << run.output;
+}
+
 }  // namespace

@@ -237,4 +237,37 @@ TEST(InputScript, BadValuesAreQuotedShort) {
   EXPECT_LT(message.size(), 200u);
 }
 
+// A replay's script is the race; the viewer's own keys still reach the map through LiveButtonDown,
+// on frames that run and on held frames read with PollLive alone.
+TEST(InputScript, LiveButtonsAnswerTheDevicesWhileAScriptPlays) {
+  engine::LoadResult<engine::InputMap> parsed =
+      engine::InputMap::Parse(R"({"buttons": [{"name": "Camera", "keys": ["C", "GamepadY"]}]})");
+  ASSERT_TRUE(parsed.Ok()) << parsed.Error();
+  test::InputRig rig(parsed.Value());
+  ASSERT_TRUE(rig.input.PlayScriptText(R"({"frame": 2, "keyDown": ["C"]}
+{"frame": 3, "keyUp": ["C"]}
+{"frame": 8, "end": true}
+)"));
+  struct Row {
+    int liveKey;  // 1 down, -1 up, 0 nothing
+    bool poll;    // a held frame: PollLive in place of the frame
+    bool scripted, live;
+  };
+  const Row rows[] = {
+      {0, false, false, false}, {0, false, true, false}, {1, false, false, true}, {0, false, false, false},
+      {-1, true, false, false}, {1, true, false, true},  {0, true, false, false}, {-1, false, false, false},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(testing::Message() << "step " << i + 1);
+    if (row.liveKey) rig.Send(test::KeyEvent(SDL_SCANCODE_C, row.liveKey > 0));
+    if (row.poll)
+      rig.input.PollLive();
+    else
+      rig.Frame();
+    EXPECT_EQ(rig.input.ButtonDown("Camera"), row.scripted);
+    EXPECT_EQ(rig.input.LiveButtonDown("Camera"), row.live);
+  }
+}
+
 }  // namespace
