@@ -39,6 +39,8 @@ class BikeController : public CarController {
   // The lean of the bike against the ground this step, degrees, negative leaning right.
   float Lean() const { return lean_; }
   float LeanTarget() const { return leanTarget_; }
+  // How far the nose dips against the ground under the front wheel, degrees, positive nose down.
+  float NosePitch() const { return nosePitch_; }
 
   void OnCreate() override;
   void PerPhysicsStep() override;
@@ -58,12 +60,18 @@ class BikeController : public CarController {
  private:
   void Crash();
   void ShiftCenterOfMass(float pitch);
+  // The pitch rate (rad/s, nose down) added to hold a stoppie or bring it down; 0 when neither.
+  float StoppiePitchRate(float pitch, float omegaX) const;
+  float StoppieTarget(float pitch) const;  // nose-down degrees the hold aims for
+  bool StoppieHolds(float pitch) const;
   engine::Vector3 LocalPoint(const engine::Ref<engine::SceneObject>& point) const;
 
   bool inCrash_ = false;
   bool balance_ = true;  // false for a bike built without two wheels
   float lean_ = 0;
   float leanTarget_ = 0;
+  float nosePitch_ = 0;
+  bool holdingPitch_ = false;
 };
 
 }  // namespace Zavrin
