@@ -92,9 +92,10 @@ float BikeController::StoppieTarget(float pitch) const {
   return riding ? Bike.StoppieMaxPitch * pitch * CurrentBrake() : 0.0f;
 }
 
-// Nothing to hold or to bring down: the bike pitches on its suspension as it will.
+// Holding a stoppie, or bringing one down until the rear lands; otherwise (a front-first landing
+// too) the bike pitches on its suspension as it will.
 bool BikeController::StoppieHolds(float pitch) const {
-  return StoppieTarget(pitch) > 0 || !RearWheel()->IsGrounded();
+  return StoppieTarget(pitch) > 0 || (holdingPitch_ && !RearWheel()->IsGrounded());
 }
 
 float BikeController::StoppiePitchRate(float pitch, float omegaX) const {
@@ -219,6 +220,7 @@ void BikeController::ResetVehicle() {
   inCrash_ = false;
   SetBlockControl(false);
   PrevVelocity = engine::Vector3::Zero();
+  holdingPitch_ = false;
 }
 
 }  // namespace Zavrin

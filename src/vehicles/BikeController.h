@@ -12,8 +12,9 @@ namespace Zavrin {
 
 // A two-wheeled car. After the whole car step it keeps the bike up and lets the rider lean it: the
 // roll rate is driven towards a lean that grows with speed and steering, the centre of mass shifts
-// forwards or back on the pitch input (stoppies and wheelies), pitch and yaw can be steered in the
-// air, reverse pushes it backwards, and a hard hit or a fast roll backwards ends in a crash.
+// forwards or back on the pitch input (stoppies and wheelies), leaning forwards under the brake it
+// holds a stoppie on the front wheel, pitch and yaw can be steered in the air, reverse pushes it backwards,
+// and a hard hit or a fast roll backwards ends in a crash.
 class BikeController : public CarController {
  public:
   BikeConfig Bike;
