@@ -17,6 +17,13 @@ struct BikeConfig {
   float MaxReverseSpeedForCrash = 5;          // m/s backwards on the ground that is a crash
   float MaxSqrGForceForCrash = 100;           // (m/s)^2 of velocity change in one step that is a crash
   float TargetReverseSpeed = 3;               // m/s backwards at full reverse
+  // Leaning forwards under the brake above StoppieMinSpeed (m/s) the balance help tips the bike onto
+  // its front wheel, up to StoppieMaxPitch degrees nose down at full pitch and brake, turning at most
+  // StoppiePitchRate rad/s; with the brake off or leaning back it brings the rear down the same way.
+  float StoppieMaxPitch = 0;
+  float StoppieMinSpeed = 4;
+  float StoppiePitchRate = 1.5f;
+  float StoppieBrakeTorque = 0;  // N m on the front wheel while it holds a stoppie (the rear is off)
 
   static void Describe(engine::TypeBuilder<BikeConfig>& t) {
     t.Field("SpeedRollAngle", &BikeConfig::SpeedRollAngle)
@@ -27,7 +34,11 @@ struct BikeConfig {
         .Field("MaxYawAngularInAir", &BikeConfig::MaxYawAngularInAir)
         .Field("MaxReverseSpeedForCrash", &BikeConfig::MaxReverseSpeedForCrash)
         .Field("MaxSqrGForceForCrash", &BikeConfig::MaxSqrGForceForCrash)
-        .Field("TargetReverseSpeed", &BikeConfig::TargetReverseSpeed);
+        .Field("TargetReverseSpeed", &BikeConfig::TargetReverseSpeed)
+        .Field("StoppieMaxPitch", &BikeConfig::StoppieMaxPitch)
+        .Field("StoppieMinSpeed", &BikeConfig::StoppieMinSpeed)
+        .Field("StoppiePitchRate", &BikeConfig::StoppiePitchRate)
+        .Field("StoppieBrakeTorque", &BikeConfig::StoppieBrakeTorque);
   }
 };
 

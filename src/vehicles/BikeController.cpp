@@ -17,6 +17,7 @@ namespace {
 constexpr float kStuckWheelTorque = -0.001f;  // frees a standing rear wheel so reverse can roll it
 constexpr float kReverseAcceleration = 5;     // m/s per second towards the reverse speed
 constexpr float kForkFollow = 0.5f;           // share of the way the forks move per frame
+constexpr float kStoppieResponse = 5;         // per second: how fast the pitch hold closes its error
 
 float Axis(float v) { return std::isnan(v) ? 0.0f : MathExtentions::Clamp(v, -1.0f, 1.0f); }
 float Pedal(float v) { return std::isnan(v) ? 0.0f : MathExtentions::Clamp(v, 0.0f, 1.0f); }
@@ -85,6 +86,25 @@ void BikeController::ShiftCenterOfMass(float pitch) {
   if (!(rb->CenterOfMass() == target)) rb->SetCenterOfMass(target);
 }
 
+float BikeController::StoppieTarget(float pitch) const {
+  const bool riding = pitch > 0 && FrontWheel()->IsGrounded() && CurrentGear() >= 0 &&
+                      CurrentSpeed() > Bike.StoppieMinSpeed && CurrentBrake() > 0;
+  return riding ? Bike.StoppieMaxPitch * pitch * CurrentBrake() : 0.0f;
+}
+
+// Holding a stoppie, or bringing one down until the rear lands; otherwise (a front-first landing
+// too) the bike pitches on its suspension as it will.
+bool BikeController::StoppieHolds(float pitch) const {
+  return StoppieTarget(pitch) > 0 || (holdingPitch_ && !RearWheel()->IsGrounded());
+}
+
+float BikeController::StoppiePitchRate(float pitch, float omegaX) const {
+  const float error = StoppieTarget(pitch) - nosePitch_;
+  const float rate = MathExtentions::Clamp(error * engine::Mathf::Deg2Rad * kStoppieResponse,
+                                           -Bike.StoppiePitchRate, Bike.StoppiePitchRate);
+  return rate - omegaX;
+}
+
 void BikeController::PerPhysicsStep() {
   CarController::PerPhysicsStep();
   engine::RigidBody* rb = RB();
@@ -117,8 +137,14 @@ void BikeController::PerPhysicsStep() {
     }
     if (grounded > 0) normal = sum / static_cast<float>(grounded);
   }
-  lean_ = engine::Vector3::SignedAngle(normal, self.Up(), self.Forward());
+  // About the bike's own length only: a pitched bike (on one wheel) is not leaning.
+  const engine::Vector3 along = self.Forward();
+  lean_ =
+      engine::Vector3::SignedAngle(normal - along * engine::Vector3::Dot(normal, along), self.Up(), along);
   leanTarget_ = Bike.SpeedRollAngle.Evaluate(CurrentSpeed()) * -HorizontalControl();
+  const engine::Vector3 ground = front->IsGrounded() ? front->Hit.normal : normal;
+  nosePitch_ = -std::asin(MathExtentions::Clamp(engine::Vector3::Dot(self.Forward(), ground), -1.0f, 1.0f)) *
+               engine::Mathf::Rad2Deg;
 
   const ICarControl* control = CarControl();
   if (control) {
@@ -127,8 +153,15 @@ void BikeController::PerPhysicsStep() {
     const float pitch = Axis(control->Pitch());
     if (VehicleIsGrounded()) {
       ShiftCenterOfMass(pitch);
-      AdditionalPitchAngular = 0;
+      const float omegaX = self.InverseTransformDirection(rb->AngularVelocity()).x;
+      holdingPitch_ = Bike.StoppieMaxPitch > 0 && StoppieHolds(pitch);
+      AdditionalPitchAngular = holdingPitch_ ? StoppiePitchRate(pitch, omegaX) : 0.0f;
+      // The weight is on the front tyre: it takes the braking the rear cannot, unless the ABS let go.
+      if (holdingPitch_ && StoppieTarget(pitch) > 0 && front->CurrentBrakeTorque > 0)
+        front->CurrentBrakeTorque =
+            std::max(front->CurrentBrakeTorque, Bike.StoppieBrakeTorque * CurrentBrake());
     } else {
+      holdingPitch_ = false;
       AdditionalPitchAngular = Bike.MaxPitchAngularInAir * dt * pitch;
     }
   }
@@ -143,8 +176,10 @@ void BikeController::PerPhysicsStep() {
   const engine::Vector3 omega = self.InverseTransformDirection(rb->AngularVelocity());
   const float error = leanTarget_ - lean_;
   const float roll = Bike.RollAngualrLimit.Evaluate(std::fabs(error));
-  const engine::Vector3 w =
-      self.TransformDirection({omega.x + AdditionalPitchAngular, omega.y, error >= 0 ? roll : -roll});
+  // On the front wheel alone nothing holds the heading but the rider: no yaw while the rear is up.
+  const bool onFrontWheel = front->IsGrounded() && !rear->IsGrounded() && holdingPitch_;
+  const engine::Vector3 w = self.TransformDirection(
+      {omega.x + AdditionalPitchAngular, onFrontWheel ? 0.0f : omega.y, error >= 0 ? roll : -roll});
 
   const float k = MathExtentions::Clamp(lean_ / 90, -1.0f, 1.0f);
   for (Wheel* wheel : {front, rear}) {
@@ -185,6 +220,7 @@ void BikeController::ResetVehicle() {
   inCrash_ = false;
   SetBlockControl(false);
   PrevVelocity = engine::Vector3::Zero();
+  holdingPitch_ = false;
 }
 
 }  // namespace Zavrin

@@ -12,8 +12,9 @@ namespace Zavrin {
 
 // A two-wheeled car. After the whole car step it keeps the bike up and lets the rider lean it: the
 // roll rate is driven towards a lean that grows with speed and steering, the centre of mass shifts
-// forwards or back on the pitch input (stoppies and wheelies), pitch and yaw can be steered in the
-// air, reverse pushes it backwards, and a hard hit or a fast roll backwards ends in a crash.
+// forwards or back on the pitch input (stoppies and wheelies), leaning forwards under the brake it
+// holds a stoppie on the front wheel, pitch and yaw can be steered in the air, reverse pushes it backwards,
+// and a hard hit or a fast roll backwards ends in a crash.
 class BikeController : public CarController {
  public:
   BikeConfig Bike;
@@ -39,6 +40,8 @@ class BikeController : public CarController {
   // The lean of the bike against the ground this step, degrees, negative leaning right.
   float Lean() const { return lean_; }
   float LeanTarget() const { return leanTarget_; }
+  // How far the nose dips against the ground under the front wheel, degrees, positive nose down.
+  float NosePitch() const { return nosePitch_; }
 
   void OnCreate() override;
   void PerPhysicsStep() override;
@@ -58,12 +61,18 @@ class BikeController : public CarController {
  private:
   void Crash();
   void ShiftCenterOfMass(float pitch);
+  // The pitch rate (rad/s, nose down) added to hold a stoppie or bring it down; 0 when neither.
+  float StoppiePitchRate(float pitch, float omegaX) const;
+  float StoppieTarget(float pitch) const;  // nose-down degrees the hold aims for
+  bool StoppieHolds(float pitch) const;
   engine::Vector3 LocalPoint(const engine::Ref<engine::SceneObject>& point) const;
 
   bool inCrash_ = false;
   bool balance_ = true;  // false for a bike built without two wheels
   float lean_ = 0;
   float leanTarget_ = 0;
+  float nosePitch_ = 0;
+  bool holdingPitch_ = false;
 };
 
 }  // namespace Zavrin

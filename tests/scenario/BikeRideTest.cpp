@@ -132,7 +132,7 @@ TEST_F(FreeRoamBike, RiddenIntoAWallItCrashes) {
 }
 
 // Full brake from 100 km/h on the bench ground, with the rider sitting normally and leaning forwards
-// over the bars: it stops on both wheels, upright, without pitching over or crashing.
+// over the bars: it stops upright, without pitching over or crashing.
 TEST(MotorbikeBrakes, FromOneHundredItStopsUprightWhereverTheRiderSits) {
   engine::RegisterEngineTypes();
   Zavrin::RegisterGameTypes();
@@ -168,7 +168,74 @@ TEST(MotorbikeBrakes, FromOneHundredItStopsUprightWhereverTheRiderSits) {
     EXPECT_LT(bike->CurrentSpeed(), 1.5f) << "stopped (the gearbox takes reverse just before)";
     EXPECT_LT(distance, 90) << "metres to a stop";
     EXPECT_GT(lowestUp, 0.95f) << "stays upright";
-    EXPECT_GT(lowestNose, -0.1f) << "does not pitch over the front wheel";
+    // Sitting it only dips on its fork; leaning forwards it stoppies, held short of tipping over.
+    const float deepest = pitch > 0 ? bike->Bike.StoppieMaxPitch + 4 : 5.7f;
+    EXPECT_GT(lowestNose, -std::sin(deepest * 3.14159265f / 180)) << "does not pitch over the front wheel";
+  }
+}
+
+// Leaning forwards under full brake from 70 km/h the front brake lifts the rear: a stoppie, held
+// short of tipping over. Letting the brake go, or leaning back, brings the rear down again and the
+// bike rides on upright.
+TEST(MotorbikeBrakes, LeaningForwardFromSeventyItStoppiesAndComesBackDown) {
+  engine::RegisterEngineTypes();
+  Zavrin::RegisterGameTypes();
+  struct Recovery {
+    const char* what;
+    float brake, pitch;
+  };
+  for (const Recovery r : {Recovery{"brake let go", 0, 1}, Recovery{"leaning back", 1, -1}}) {
+    SCOPED_TRACE(r.what);
+    Zavrin::TemplateCarCourse course(std::string(ZAVRIN_SOURCE_DIR) + "/assets",
+                                     "templates/bikes/Motorbike.json");
+    engine::Runtime runtime;
+    auto* bike = dynamic_cast<Zavrin::BikeController*>(course.Build(runtime));
+    ASSERT_NE(bike, nullptr);
+    auto* rider = bike->Owner().AddComponent<test::ScriptedCarControl>();
+    bike->SetCarControl(rider);
+    const auto step = [&runtime] { runtime.Frame(engine::Time::FixedDeltaTime()); };
+    for (int i = 0; i < 25; ++i) step();
+    const float restHeight = bike->RearWheel()->Owner().Position().y;
+    bike->StartEngine();
+    rider->acceleration = 1;
+    for (int i = 0; i < 2000 && bike->CurrentSpeed() < 70 / 3.6f; ++i) step();
+    ASSERT_GE(bike->CurrentSpeed(), 70 / 3.6f);
+    rider->acceleration = 0;
+    rider->brakeReverse = 1;
+    rider->pitch = 1;
+    // Into the stoppie: a second of full brake with the weight over the bars.
+    float lift = 0, deepest = 0, lowestUp = 1;
+    int airborne = 0;
+    for (int i = 0; i < 50; ++i) {
+      step();
+      ASSERT_FALSE(bike->InCrash()) << "crashed after " << i << " steps of braking";
+      lift = std::max(lift, bike->RearWheel()->Owner().Position().y - restHeight);
+      deepest = std::max(deepest, bike->NosePitch());
+      lowestUp = std::min(lowestUp, bike->Owner().Up().y);
+      if (!bike->RearWheel()->IsGrounded() && bike->FrontWheel()->IsGrounded()) ++airborne;
+    }
+    RecordProperty("rear_lift_cm", static_cast<int>(lift * 100));
+    RecordProperty("nose_down_degrees", static_cast<int>(deepest));
+    EXPECT_GT(lift, 0.1f) << "the rear wheel lifts";
+    EXPECT_GT(airborne, 10) << "on the front wheel alone for a while";
+    EXPECT_GT(deepest, 4.0f);
+    EXPECT_LT(deepest, bike->Bike.StoppieMaxPitch + 4) << "held, not tipping over";
+    ASSERT_GT(bike->CurrentSpeed(), 1.0f) << "still rolling when the rider lets it down";
+    rider->brakeReverse = r.brake;
+    rider->pitch = r.pitch;
+    for (int i = 0; i < 100; ++i) {
+      step();
+      ASSERT_FALSE(bike->InCrash()) << "crashed " << i << " steps after letting it down";
+      deepest = std::max(deepest, bike->NosePitch());
+      lowestUp = std::min(lowestUp, bike->Owner().Up().y);
+    }
+    EXPECT_LT(deepest, bike->Bike.StoppieMaxPitch + 4) << "held, not tipping over";
+    EXPECT_TRUE(bike->RearWheel()->IsGrounded()) << "the rear is down again";
+    EXPECT_NEAR(bike->NosePitch(), 0, 2);
+    EXPECT_NEAR(bike->RearWheel()->Owner().Position().y, restHeight, 0.05f);
+    EXPECT_GT(lowestUp, 0.95f) << "stays upright";
+    EXPECT_NEAR(bike->Owner().Forward().x, 0, 0.05f) << "still heading down the straight";
+    EXPECT_GT(bike->Owner().InverseTransformDirection(bike->RB()->Velocity()).z, 1.0f) << "riding on";
   }
 }
 

@@ -89,7 +89,13 @@ Json BikeDesignerValues() {
                 {"MaxYawAngularInAir", 2},
                 {"MaxReverseSpeedForCrash", 5},
                 {"MaxSqrGForceForCrash", 100},
-                {"TargetReverseSpeed", 3}}}};
+                {"TargetReverseSpeed", 3},
+                // Leaning forwards under the brake the bike tips onto its front wheel, the rear
+                // about 0.2 m up, and back down within half a second; the front brake takes it all.
+                {"StoppieMaxPitch", 12},
+                {"StoppieMinSpeed", 4},
+                {"StoppiePitchRate", 1.5},
+                {"StoppieBrakeTorque", 500}}}};
 }
 
 }  // namespace
