@@ -145,7 +145,7 @@ TEST_F(OnFootTouch, TwoThumbsWalkAndLookAtOnce) {
   const Vector3 walked = character->Owner().Position() - start;
   // Along an arc at 5 m/s times the stick: a little shorter as the crow flies.
   const float path = 20 * 0.02f * 5 * StickValue(100);
-  const float flat = Vector3(walked.x, 0, walked.z).Magnitude();
+  const float flat = Vector3{walked.x, 0, walked.z}.Magnitude();
   EXPECT_GT(flat, 0.9f * path);
   EXPECT_LT(flat, path + 1e-3f);
   EXPECT_GT(walked.x, 0.05f) << "curving to the right";
